@@ -1,0 +1,95 @@
+#pragma once
+
+#include "expression/ExpressionDocumentFunctions.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The compiled form of one expression text: the operations the parser
+// performs, in the order it reduces them, for a stack machine. Replaying it
+// does exactly what parsing the text again would do (same values, same order
+// of rand() draws and document reads, same undefined-variable errors), without
+// scanning and parsing per point.
+//
+// The trace of a text that fails to parse holds the operations done before the
+// error and then the error itself, because parsing it again would do those too.
+class ExpressionProgram {
+public:
+    enum class Op : uint8_t {
+        Const, Load, Unresolved,
+        Neg, Add, Sub, Mul, Div, Mod, Pow,
+        AddK, SubK, MulK, DivK, ModK, PowK, Sqr, // right operand a constant
+        Call1, Int, Frac, Abs, Rad, Deg, Rnd,
+        Jn, Yn, Round, Gau, Lor,
+        Doc0, Doc1, Doc2,
+        Line, Fail, End,
+    };
+
+    using MathFunction = double (*)(double);
+
+    // Emission, in reduction order. The binary and call forms take their
+    // operands from the stack; constant operands are folded away where the
+    // operation is pure.
+    void clear();
+    void emitConst(double k);
+    void emitLoad(int slot);
+    void emitUnresolved(const std::string& name);
+    void emitUnary(Op op); // Neg, Int, Frac, Abs, Rad, Deg, Rnd
+    void emitCall1(MathFunction f);
+    void emitBinary(Op op); // Add, Sub, Mul, Div, Mod, Pow
+    void emitCall2(Op op);  // Jn, Yn, Round
+    void emitCall4(Op op);  // Gau, Lor
+    void emitDoc(DocFunction which, int arity);
+    void emitLine();
+    void emitFail(const std::string& message);
+    void finish();
+
+    bool empty() const { return code_.empty(); }
+    size_t size() const { return code_.size(); }
+
+    // Names that were undefined when compiled may have been defined since
+    // (variables are only ever added): looks them up again in the table when
+    // it has grown since the last look-up.
+    void resolve(const std::vector<std::string>& names);
+    bool needsResolve(size_t variableCount) const
+    {
+        return unresolvedLeft_ != 0 && variableCount != resolvedAt_;
+    }
+
+    // Runs the program over the variable values. A completed line stores its
+    // value into lastResult. Returns the message of the last error raised, or
+    // nullptr when the run raised none.
+    const std::string* run(const double* values, size_t variableCount, double& lastResult);
+
+    // The pure operations, shared with the parser's direct evaluation.
+    static double unary(Op op, double x);
+    static double binary(Op op, double a, double b);
+    static double call2(Op op, double a, double b);
+    static double call4(Op op, double a, double b, double c, double d);
+
+private:
+    struct Instr {
+        Op op;
+        DocFunction doc;
+        int32_t a;       // slot, name index
+        double k;        // constant
+        MathFunction f;  // for Call1
+    };
+    struct Name {
+        std::string name;
+        std::string message;
+    };
+
+    void push(Instr i, int depthChange);
+    bool lastIsConst(size_t n) const;
+
+    std::vector<Instr> code_;
+    std::vector<Name> names_;
+    std::string failMessage_;
+    std::vector<double> stack_;
+    int depth_ = 0;
+    int maxDepth_ = 0;
+    size_t unresolvedLeft_ = 0;
+    size_t resolvedAt_ = 0;
+};
