@@ -1,0 +1,295 @@
+// Runs of whole macros through the real tokeniser: document rule, control
+// flow, the runner's error reports, text conversion, timers and the perl wait.
+
+#include "MacroFakes.h"
+
+#include "platform/Alert.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RunCase {
+    const char* source;
+    const char* console;
+};
+
+void PrintTo(const RunCase& c, std::ostream* os)
+{
+    *os << c.source;
+}
+
+// Processes events until the condition holds or the time is up.
+template <class Condition>
+bool spinUntil(Condition done, int ms = 5000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        Macro::waitProcessingEvents(0.005);
+    return done();
+}
+
+class ControlFlow : public testing::TestWithParam<RunCase> {};
+
+TEST_P(ControlFlow, PrintsWhatTheBranchesAndLoopsReach)
+{
+    FakeMacroHost host;
+    // Buffers of 3, 0 and 2 points: x = i, y = 10 i.
+    host.currentDocument({3, 0, 2});
+    EXPECT_EQ(runMacro(host, QString::fromUtf8(GetParam().source)), QString::fromUtf8(GetParam().console));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Macro, ControlFlow,
+    testing::Values(
+        // if / else / endif
+        RunCase{"if 1 == 2\nprint a\nelse\nprint b\nendif", "b "},
+        RunCase{"if 1 == 1\nprint a\nelse\nprint b\nendif\nprint c", "a \nc "},
+        // an if inside a skipped branch: its else and endif act on the one pair of flags
+        RunCase{"if 1 == 2\nif 1 == 1\nprint a\nelse\nprint b\nendif\nprint c\nendif", "b \nc "},
+        // loop over each range form; values pass through %g
+        RunCase{"loop 3\nprint l\nendloop", "0 \n1 \n2 "},
+        RunCase{"loop 0:1:0.25\nprint l\nendloop", "0 \n0.25 \n0.5 \n0.75 \n1 "},
+        RunCase{"loop 1,5,2\nprint l\nendloop", "1 \n5 \n2 "},
+        RunCase{"loop 4..2\nprint l\nendloop", "4 \n3 \n2 "},
+        RunCase{"loop 0\nprint x\nendloop", "x "},
+        RunCase{"loop abc\nprint x\nendloop", "x "},
+        RunCase{"loop 2\nprint l\nendloop\nloop 5..6\nprint l\nendloop", "0 \n1 \n5 \n6 "},
+        RunCase{"loop 1234567..1234568\nprint l\nendloop", "1.23457e+06 \n1.23457e+06 "},
+        // a loop inside a loop replaces the outer one
+        RunCase{"loop 2\nloop 2\nprint l\nendloop\nendloop\nprint end", "0 \n1 \nend "},
+        RunCase{"endloop\nprint a", "a "},
+        // bufferloop and dataloop, with the point variables of the loop buffer
+        RunCase{"bufferloop 5..0\nprint l\nendloop", "2 \n1 \n0 "},
+        RunCase{"bufferloop none\nprint x\nendloop", "x "},
+        RunCase{"dataloop 0\nprint l lx ly lxe lye\nendloop", "0 0 0 0 0 \n1 1 10 0 0 \n2 2 20 0 0 "},
+        RunCase{"dataloop 1\nprint x\nendloop", "x "},
+        RunCase{"dataloop 2\nbufferloop 0,1\nprint l ly\nendloop", "0 0 \n1 10 "},
+        // the runner's reports: the first error ends the run
+        RunCase{"print a\nfoo 1 2\nprint b", "a \nUnkown command: foo 1 2\n"},
+        RunCase{"endif 1\nprint b", "Wrong number of arguments: endif 1\n"},
+        RunCase{"if 1 ==\nprint b", "Wrong number of arguments: if 1 ==\n"},
+        RunCase{"loop 0:1:0\nprint b", "Loop step must be greater than 0: loop 0:1:0\n"},
+        RunCase{"loop 1..2000000\nprint b", "Loop range has more than 1000000 values: loop 1..2000000\n"},
+        RunCase{"loop 0:2000000:1\nprint b", "Loop range has more than 1000000 values: loop 0:2000000:1\n"},
+        RunCase{"loop 10^20:10^20+10:1\nprint b", "Loop range has more than 1000000 values: loop 10^20:10^20+10:1\n"},
+        // u arguments: numbers keep six digits, yes and no are numbers
+        RunCase{"print yes no 3.14159265", "1 0 3.14159 "},
+        RunCase{"if 1.0 eq 1\nprint same\nendif", "same "},
+        RunCase{"If 1 < 2\nPRINT upper\nEndIf", "upper "},
+        // eval, setvar, setstring, format
+        RunCase{"eval s 1+2\nprint $s", "3 "},
+        RunCase{"eval s hello\nprint $s", "hello "},
+        RunCase{"setvar v 6*7\nprint v", "42 "},
+        RunCase{"setstring $t $b\nprint $t", "$b "},
+        RunCase{"format s '%g and %g' 1 2\nprint $s", "1 and 2 "},
+        RunCase{"format s '%6.2f%%' 3.14159\nprint $s", "  3.14% "},
+        RunCase{"format s '%d' 1\nprint b", "Invalid format (only floating-point conversions are allowed): format s %d 1\n"},
+        RunCase{"print 'a b' c\nclr\nprint d", "d "}));
+
+struct IfCase {
+    const char* condition;
+    bool holds;
+};
+
+class IfOperators : public testing::TestWithParam<IfCase> {};
+
+TEST_P(IfOperators, ChooseTheBranch)
+{
+    FakeMacroHost host;
+    host.currentDocument();
+    const QString source = QStringLiteral("if %1\nprint T\nelse\nprint F\nendif").arg(QString::fromUtf8(GetParam().condition));
+    EXPECT_EQ(runMacro(host, source), GetParam().holds ? QStringLiteral("T ") : QStringLiteral("F "));
+}
+
+INSTANTIATE_TEST_SUITE_P(Macro, IfOperators,
+                         testing::Values(IfCase{"1 == 1", true}, IfCase{"1 == 2", false}, IfCase{"1 != 2", true},
+                                         IfCase{"2 != 2", false}, IfCase{"2 > 1", true}, IfCase{"1 > 1", false},
+                                         IfCase{"1 >= 1", true}, IfCase{"0 >= 1", false}, IfCase{"1 < 2", true},
+                                         IfCase{"2 < 2", false}, IfCase{"2 <= 2", true}, IfCase{"3 <= 2", false},
+                                         IfCase{"abc eq ABC", true}, IfCase{"abc eq abd", false},
+                                         IfCase{"abc ne abd", true}, IfCase{"abc NE ABC", false},
+                                         IfCase{"undefined == 0", true}, IfCase{"1 ~ 1", false}));
+
+TEST(MacroRun, NewFirstRunsTheRestOnAFreshDocument)
+{
+    FakeMacroHost host;
+    VexaDocument* old = host.currentDocument({1, 1});
+    EXPECT_EQ(runMacro(host, QStringLiteral("New\nprint nb")), QStringLiteral("0 "));
+    EXPECT_EQ(host.newDocuments, 1);
+    EXPECT_NE(host.manager.PD, old);
+    EXPECT_EQ(old->bufferCount(), 2);
+}
+
+TEST(MacroRun, WithoutADocumentOneIsMade)
+{
+    FakeMacroHost host;
+    EXPECT_EQ(runMacro(host, QStringLiteral("print nb")), QStringLiteral("0 "));
+    EXPECT_EQ(host.newDocuments, 1);
+}
+
+TEST(MacroRun, NothingToRunBeeps)
+{
+    FakeMacroHost host;
+    host.currentDocument();
+    ScriptedAlerts alerts;
+    runMacro(host, QStringLiteral("# only a comment\n\n"));
+    runMacro(host, QStringLiteral("new"));
+    EXPECT_EQ(alerts.beeps(), 2);
+    EXPECT_EQ(host.newDocuments, 1);   // the new document stays
+    EXPECT_TRUE(host.console.isEmpty());
+}
+
+TEST(MacroRun, StringVariablesAreSubstitutedLongestNameFirst)
+{
+    FakeMacroHost host;
+    host.currentDocument();
+    host.SV.insert(QStringLiteral("name"), QStringLiteral("abc"));
+    host.SV.insert(QStringLiteral("a"), QStringLiteral("A"));
+    host.SV.insert(QStringLiteral("ab"), QStringLiteral("AB"));
+    host.SV.insert(QStringLiteral("v"), QStringLiteral("$a"));
+    EXPECT_EQ(runMacro(host, QStringLiteral("print $name\\nx $ab $abc $a $zz $v")),
+              QStringLiteral("abc\nx AB ABc A $zz $a "));
+    // chk keeps the four variables of the moment up to date.
+    for (const char* key : {"date", "time", "home", "user"})
+        EXPECT_TRUE(host.SV.contains(QLatin1String(key))) << key;
+}
+
+TEST(MacroRun, ABadNumberStopsTheRunWithTheExpressionError)
+{
+    FakeMacroHost host;
+    host.currentDocument();
+    runMacro(host, QStringLiteral("perltimeout 1+\nprint b"));
+    ASSERT_EQ(host.errors.size(), 1);
+    EXPECT_FALSE(host.console.contains(QStringLiteral("b ")));
+}
+
+TEST(MacroRun, TimerRerunsTheMacroItsCountOfTimes)
+{
+    FakeMacroHost host;
+    host.currentDocument();
+    Macro m(QStringLiteral("t"), QStringLiteral("print t\ntimer 0.01 3"), 0, 0);
+    m.parseMacro();
+    EXPECT_TRUE(m.timerRunning());
+    EXPECT_EQ(host.executeTitle, QStringLiteral("Stop"));
+    ASSERT_TRUE(spinUntil([&] { return !m.timerRunning(); }));
+    EXPECT_EQ(host.console.count(QStringLiteral("t ")), 4);
+    EXPECT_EQ(host.executeTitle, QStringLiteral("Execute"));
+}
+
+TEST(MacroRun, StoptimerLeavesOnlyTheFirstRun)
+{
+    FakeMacroHost host;
+    host.currentDocument();
+    Macro m(QStringLiteral("t"), QStringLiteral("print t\ntimer 0.01 2\nstoptimer"), 0, 0);
+    m.parseMacro();
+    EXPECT_FALSE(m.timerRunning());
+    Macro::waitProcessingEvents(0.1);
+    EXPECT_EQ(host.console, QStringLiteral("t "));
+}
+
+TEST(MacroRun, TicksNeverEnterARunAndStopWithTheDocument)
+{
+    FakeMacroHost host;
+    VexaDocument* doc = host.currentDocument();
+    Macro m(QStringLiteral("t"), QStringLiteral("print a\ntimer 0.01\nsleep 0.05\nprint b"), 0, 0);
+    m.parseMacro();
+    ASSERT_TRUE(spinUntil([&] { return host.console.count(QStringLiteral("b ")) >= 3; }));
+    Macro::documentWillClose(doc);
+    EXPECT_FALSE(m.timerRunning());
+    EXPECT_EQ(m.PD, nullptr);
+    Macro::waitProcessingEvents(0.1);
+    // Each run printed a, slept, printed b; a tick during the sleep would
+    // have put two a's in a row.
+    const QStringList lines = host.console.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i], i % 2 ? QStringLiteral("b ") : QStringLiteral("a ")) << i;
+    EXPECT_EQ(lines.size() % 2, 0);
+}
+
+TEST(MacroRun, DeletingTheMacroStopsItsTimer)
+{
+    FakeMacroHost host;
+    host.currentDocument();
+    auto m = std::make_unique<Macro>(QStringLiteral("t"), QStringLiteral("print t\ntimer 0.01"), 0, 0);
+    m->parseMacro();
+    m.reset();
+    Macro::waitProcessingEvents(0.1);
+    EXPECT_EQ(host.console, QStringLiteral("t "));
+}
+
+TEST(MacroRun, APerlJobThatOutlivesItsTimeOutIsEnded)
+{
+    FakeMacroHost host;
+    host.currentDocument();
+    QProcess job;
+    // Stands in for a perl command: the job starts when "startperl" is printed.
+    host.onOutput = [&](const QString& text) {
+        if (text == QLatin1String("startperl ")) {
+            job.start(QStringLiteral("/usr/bin/perl"), {QStringLiteral("-e"), QStringLiteral("sleep 30")});
+            job.waitForStarted();
+            host.GMAP = 1;
+        }
+    };
+    host.onTerminate = [&] { job.kill(); };
+    QElapsedTimer clock;
+    clock.start();
+    runMacro(host, QStringLiteral("perltimeout 0.3\nprint startperl\nprint after"));
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(host.console, QStringLiteral("startperl \ntimeout on perl execution, you may set the timeout with "
+                                           "'perltimeout <sec>', default is 10 sec\nafter "));
+    EXPECT_EQ(host.terminations, 1);
+    EXPECT_EQ(host.GMAP.load(), 0);
+    EXPECT_TRUE(job.waitForFinished(5000));
+}
+
+TEST(MacroRun, APerlJobThatEndsInTimeIsWaitedFor)
+{
+    FakeMacroHost host;
+    host.currentDocument();
+    host.onOutput = [&](const QString& text) {
+        if (text == QLatin1String("startperl ")) {
+            host.GMAP = 1;
+            // The job clears the flag as its last step, through the event loop.
+            QTimer::singleShot(100, [&] { host.GMAP = 0; });
+        }
+    };
+    EXPECT_EQ(runMacro(host, QStringLiteral("print startperl\nprint after")), QStringLiteral("startperl \nafter "));
+    EXPECT_EQ(host.terminations, 0);
+}
+
+TEST(MacroRun, ACommandNotYetImplementedFailsClearly)
+{
+    const MacroCommandTable& table = MacroCommandTable::instance();
+    const MacroCommandForm* pending = nullptr;
+    for (const MacroCommandForm* f : table.forms())
+        if (!f->built && f->guard.admits(f->minimum)) {
+            pending = f;
+            break;
+        }
+    if (!pending)
+        GTEST_SKIP() << "every command is implemented";
+    // The fewest arguments that pass the check.
+    QStringList tokens{pending->name};
+    for (int k = 0; k < pending->minimum; ++k) {
+        switch (pending->signature[k].unicode()) {
+        case 'a': tokens << QStringLiteral("all"); break;
+        case 'b': tokens << QStringLiteral("none"); break;
+        case 's':
+        case 'u': tokens << QStringLiteral("x"); break;
+        default: tokens << QStringLiteral("1"); break;
+        }
+    }
+    FakeMacroHost host;
+    host.currentDocument();
+    EXPECT_EQ(runMacro(host, tokens.join(QLatin1Char(' ')) + QStringLiteral("\nprint b")),
+              QStringLiteral("Command not yet implemented: %1\n").arg(tokens.join(QLatin1Char(' '))));
+}
+
+} // namespace
