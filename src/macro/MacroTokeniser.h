@@ -16,14 +16,43 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
+
+// The commands of a token listing, kept as the listing's bytes and where each
+// command's tokens begin: a macro of a hundred megabytes costs little more
+// than its listing, not a text object per token. A command's tokens become
+// texts when the command is taken.
+class MacroCommandList {
+public:
+    int size() const { return int(starts_.size() - first_); }
+    bool isEmpty() const { return size() == 0; }
+    // The tokens of command i (0 <= i < size()).
+    QStringList at(int i) const;
+    QStringList operator[](int i) const { return at(i); }
+    QStringList first() const { return at(0); }
+    void removeFirst()
+    {
+        if (!isEmpty())
+            ++first_;
+    }
+    QList<QStringList> toList() const;
+
+private:
+    friend struct TokenListing;
+    QByteArray bytes_;
+    std::vector<qint64> starts_; // offset of each command's first token line
+    std::vector<qint32> counts_; // and its number of tokens
+    std::size_t first_ = 0;
+};
 
 // The tokeniser's output, every line ended by a line feed: line 0 the inline
 // perl file (or empty), line 1 the number N of commands, then N token counts,
 // then every token on a line of its own.
 struct TokenListing {
     QString inlinePerl;
-    QList<QStringList> commands;
+    MacroCommandList commands;
 
     // Reads a listing. A listing that is short or cut off, holds a count that
     // is not a plain number, names more lines than it has, or names an inline
@@ -49,11 +78,18 @@ public:
     const QString& exceptionName() const { return exceptionName_; }
     const QString& reason() const { return reason_; }
     const TokenListing& listing() const { return listing_; }
+    // The commands, moved out of the listing.
+    MacroCommandList takeCommands() { return std::move(listing_.commands); }
     // The inline perl file made for this run (exists while this object does).
     QString inlinePerlPath() const { return inlinePath_; }
 
-    // The tokeniser gets this long before it counts as hung.
+    // The tokeniser gets this long before it counts as hung, and a second
+    // more for every megabyte of source (it reads some four per second).
     static constexpr int timeoutMs = 60000;
+    static int timeoutFor(qsizetype sourceBytes)
+    {
+        return timeoutMs + int(std::min<qsizetype>(sourceBytes >> 20, 1 << 20)) * 1000;
+    }
 
 private:
     bool fail(Failure failure, const QString& name, const QString& reason);
