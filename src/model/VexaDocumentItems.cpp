@@ -1,0 +1,67 @@
+// Taking text boxes and graphics off a document without leaving anything
+// pointing at them.
+
+#include "model/VexaDocument.h"
+
+#include "model/ManagerServices.h"
+
+#include <utility>
+
+namespace {
+
+template <class Item>
+void removeItems(VexaDocument& d, std::vector<std::unique_ptr<Item>>& list, Item* ManagerServices::*current,
+                 const std::function<bool(const Item&)>& which)
+{
+    // Out of the list first and destroyed last, so that nothing met on the
+    // way (a destructor, the controller) sees a half-removed item.
+    std::vector<std::unique_ptr<Item>> gone;
+    for (std::size_t i = list.size(); i-- > 0;) {
+        if (list[i] && !which(*list[i]))
+            continue;
+        gone.push_back(std::move(list[i]));
+        list.erase(list.begin() + std::ptrdiff_t(i));
+    }
+    for (ManagerServices* m : {d.M, ManagerServices::shared()}) {
+        if (!m)
+            continue;
+        for (const auto& item : gone)
+            if (item && m->*current == item.get())
+                m->*current = nullptr;
+    }
+}
+
+} // namespace
+
+void VexaDocument::removeTextBox(const TextBoxItem* box)
+{
+    removeTextBoxes([box](const TextBoxItem& t) { return &t == box; });
+}
+
+void VexaDocument::removeGraphic(const GraphicItem* graphic)
+{
+    removeGraphics([graphic](const GraphicItem& g) { return &g == graphic; });
+}
+
+void VexaDocument::removeTextBoxes(const std::function<bool(const TextBoxItem&)>& which)
+{
+    removeItems(*this, T, &ManagerServices::T, which);
+}
+
+void VexaDocument::removeGraphics(const std::function<bool(const GraphicItem&)>& which)
+{
+    removeItems(*this, G, &ManagerServices::G, which);
+}
+
+void VexaDocument::textDidEndEditing(TextBoxItem* box)
+{
+    if (!box || !box->isEmpty())
+        return;
+    bool held = false;
+    for (const auto& t : T)
+        held = held || t.get() == box;
+    if (!held)
+        return;
+    removeTextBox(box);
+    replot();
+}
