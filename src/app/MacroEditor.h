@@ -1,0 +1,146 @@
+#pragma once
+
+// The stored macros and their editor: the list (MA), the pane with the macro
+// table, the source, the Alt-key shortcut, the type, Execute/Stop with its
+// progress indicator and the macro console; the Macro menu; running a macro
+// from the menu, the editor or its shortcut. The list is kept in the user
+// defaults under "Macros" (the row on show under "CurrentMacro") and
+// rewritten after every change; macro-list files (".mavexa") are exported,
+// imported, and merged when opened. The controller makes one editor and
+// shows its pane as the "macro" data pane.
+//
+// A macro taken out of the list (saved over, deleted, replaced) has its
+// timer stopped; the object itself lives on until no run is using it.
+//
+// Main thread only.
+
+#include "app/Manager.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class Macro;
+class NameListTable;
+class QButtonGroup;
+class QComboBox;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+
+class MacroEditor : public QObject {
+public:
+    explicit MacroEditor(Manager& manager);
+    ~MacroEditor() override;
+    MacroEditor(const MacroEditor&) = delete;
+    MacroEditor& operator=(const MacroEditor&) = delete;
+
+    // The stored macros: list order = table order = menu order.
+    std::vector<std::shared_ptr<Macro>> MA;
+
+    // The pane. Whoever shows it takes it over (Qt ownership).
+    QWidget* view() const { return view_; }
+    QTableView* macroTable = nullptr;
+    QPlainTextEdit* ma_src = nullptr;
+    QComboBox* ma_shortcut = nullptr; // "none" (0), then a to z and A to Z, each with its code
+    QButtonGroup* ma_type = nullptr; // ids 0 macro, 1 perl import, 2 perl filter
+    QPushButton* ma_exestop = nullptr; // "Execute" or "Stop"
+    QProgressBar* ma_progress = nullptr;
+    QPlainTextEdit* ma_console = nullptr;
+    // The "Macro" menu: one item per stored macro, its data the list index.
+    QMenu* macroMenu = nullptr;
+
+    // --- the list in the user defaults ---------------------------------------------
+    // The launch: the list from "Macros" (a missing or empty one gives one
+    // "New Macro", stored at once; an unreadable one is kept aside under
+    // "MacrosUnreadable" and said so on the console), the row of
+    // "CurrentMacro" selected when the list has it, and the Macro menu.
+    void loadFromDefaults();
+    // Rewrites "Macros" from MA.
+    void store();
+
+    // --- the table -----------------------------------------------------------------------
+    void reload();
+    // The selected row, or -1 when none is selected inside the list.
+    int selectedRow() const;
+    void selectRow(int row);
+    // Renames the macro of the row, stores the list and rebuilds the menu;
+    // false for a row outside the list.
+    bool rename(int row, const QString& name);
+
+    // --- running ----------------------------------------------------------------------------
+    void updateMacroMenu();
+    // The macro at the index: its timer stopped, then run; the menu rebuilt.
+    void macroByMenu(int index);
+    // Execute/Stop: a selected macro whose timer runs only has it stopped;
+    // otherwise it runs (a perl macro whose job runs has the job stopped).
+    void ma_execute();
+
+    // --- the editor's actions ---------------------------------------------------------------
+    // The source, shortcut and type on show into the selected macro (a new
+    // macro object of the same name, the old one's timer stopped); nothing
+    // when they are what it holds.
+    void ma_save();
+    void ma_add();
+    void ma_duplicate();
+    // Asks first; `all` removes every macro, otherwise the selected one. A
+    // beep without a selected macro. An emptied list gets a "New Macro".
+    void ma_delete(bool all);
+    void ma_clr();
+    // Shows the macro of the row (when a row is selected) and remembers the
+    // row under "CurrentMacro".
+    void updateMacro(int row);
+    void ma_moveUp();
+    void ma_moveDown();
+    // A save panel, then the selected macro (selectedOnly) or the whole list
+    // as a macro-list file. A beep for an empty list, or for selectedOnly
+    // without a selected macro.
+    void ma_export(bool selectedOnly);
+    // An open panel, then the file's macros appended to the list (append)
+    // or in its place. A file that is no macro list is refused with "File
+    // Open Error". The menu is rebuilt in every case.
+    void ma_import(bool append);
+
+    // An opened macro-list file: macros named like loaded ones go, the
+    // loaded ones are appended; the list is stored, the selected row shown
+    // and the menu rebuilt. False, with the reason, for bytes that are no
+    // macro list; the list is then as it was.
+    bool merge(const QByteArray& data, QString* why);
+
+    // --- what runs report ---------------------------------------------------------------------
+    void setExecuteTitle(const QString& title);
+    // The progress indicator shown and busy while a perl job started from
+    // the editor, the menu or a shortcut runs.
+    void setPerlProgress(bool running);
+    std::vector<Macro*> storedMacros() const;
+
+private:
+    void buildView();
+    void buildMenu();
+    // Stores the list, reloads the table, selects the row, shows it and
+    // rebuilds the menu.
+    void afterListChange(int select);
+    std::shared_ptr<Macro> newMacro() const;
+    void run(const std::shared_ptr<Macro>& macro);
+    // Takes macros out of the list for good: timers stopped, objects kept
+    // until no run uses them.
+    void retire(std::shared_ptr<Macro> macro);
+    void releaseRetired();
+    QString askForListFile(Manager::FilePanelRequest::Kind kind, const QString& title);
+
+    Manager& manager_;
+    QPointer<QWidget> view_;
+    NameListTable* table_ = nullptr;
+    std::vector<std::shared_ptr<Macro>> retired_;
+    bool releasePending_ = false;
+    // Set while the editor's controls are filled from a macro, so that the
+    // filling is not taken for an edit and saved.
+    bool filling_ = false;
+};
