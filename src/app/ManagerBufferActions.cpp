@@ -7,6 +7,7 @@
 #include "app/DataBufferTableView.h"
 #include "app/DocumentWindowQt.h"
 #include "macro/Macro.h"
+#include "model/UndoableEdits.h"
 #include "model/VexaDocument.h"
 #include "platform/Alert.h"
 #include "view/VexaView.h"
@@ -165,11 +166,10 @@ void Manager::bDelete()
         refreshCurrent();
         return;
     }
-    for (int row : rows)
-        PD->DB[std::size_t(row)]->setRm();
     // The rows would stand for the buffers that moved up into them.
     bufferSelection_->clearSelection();
-    PD->deleteBuffer();
+    // One step of Edit > Undo brings them back where they were.
+    UndoableEdits::removeBuffers(*PD, rows, UndoStep::DeleteBuffers);
     refreshCurrent();
 }
 

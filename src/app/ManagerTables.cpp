@@ -14,6 +14,7 @@
 #include "app/PanelOutlets.h"
 #include "app/PointTableModel.h"
 #include "model/DataBuffer.h"
+#include "model/UndoableEdits.h"
 #include "model/VexaDocument.h"
 
 #include <QHeaderView>
@@ -21,7 +22,6 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
-#include <set>
 
 namespace {
 
@@ -120,10 +120,13 @@ void Manager::deletePoints()
     if (!PD)
         return;
     if (DataBuffer* b = PD->bufferCount() > 0 ? PD->getCurrentDataBuffer() : nullptr) {
-        const std::vector<int> rows = selectedPointRows();
-        const std::set<int> points(rows.begin(), rows.end());
-        if (!points.empty())
-            b->deletePoints(points);
+        std::vector<int> rows = selectedPointRows();
+        std::sort(rows.begin(), rows.end());
+        if (!rows.empty()) {
+            UndoableEdits::beginStep(*PD, UndoStep::DeletePoints);
+            UndoableEdits::removePoints(*PD, *b, rows);
+            UndoableEdits::endStep(*PD);
+        }
     }
     {
         // The rows are gone; their marks must not follow the next rows.

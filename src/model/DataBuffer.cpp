@@ -5,6 +5,7 @@
 #include "platform/ParallelRanges.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -98,10 +99,18 @@ void DataBuffer::quickAddDoubleValueError(double xv, double yv, double ex, doubl
     EY.push_back(ey);
 }
 
+void DataBuffer::rowsChanged()
+{
+    // Shared by every buffer, so that a stamp once left is never met again.
+    static std::atomic<std::uint64_t> last{0};
+    rowsStamp_ = last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void DataBuffer::deletePoint(int i)
 {
     if (!inRange(X, i))
         return;
+    rowsChanged();
     const bool errors = haserror();
     X.erase(std::size_t(i));
     // Y, EX and EY are checked on their own: a buffer written field by field
@@ -142,6 +151,7 @@ void DataBuffer::deletePoints(const std::set<int>& indexes)
         column.resize(out);
     };
     const bool errors = haserror();
+    rowsChanged();
     compact(X);
     compact(Y);
     if (errors) {
@@ -155,6 +165,7 @@ void DataBuffer::addError()
 {
     if (haserror())
         return;
+    rowsChanged();
     EX.assign(X.size(), 0.0);
     EY.assign(X.size(), 0.0);
 }
@@ -163,8 +174,100 @@ void DataBuffer::deleteError()
 {
     if (!haserror())
         return;
+    rowsChanged();
     EX.clear();
     EY.clear();
+}
+
+void DataBuffer::removeRows(const std::vector<int>& rows, RemovedPoints* taken)
+{
+    // One compacting pass per column, as deletePoints does; a column takes
+    // out only the rows that lie within both X and itself.
+    const std::size_t nx = X.size();
+    SharedColumn* columns[4] = {&X, &Y, &EX, &EY};
+    const int count = haserror() ? 4 : 2;
+    for (int c = 0; c < count; ++c) {
+        SharedColumn& shared = *columns[c];
+        const std::size_t limit = std::min(nx, shared.size());
+        const std::size_t k
+            = std::size_t(std::lower_bound(rows.begin(), rows.end(), limit,
+                                           [](int r, std::size_t l) { return std::size_t(r) < l; })
+                          - rows.begin());
+        if (k == 0)
+            continue;
+        std::vector<double>& column = shared.mutableVector();
+        std::vector<double>* kept = taken ? &taken->values[std::size_t(c)] : nullptr;
+        if (kept)
+            kept->reserve(k);
+        std::size_t out = std::size_t(rows[0]), p = 0;
+        for (std::size_t in = out; in < column.size(); ++in) {
+            if (p < k && std::size_t(rows[p]) == in) {
+                if (kept)
+                    kept->push_back(column[in]);
+                ++p;
+                continue;
+            }
+            column[out++] = column[in];
+        }
+        column.resize(out);
+    }
+}
+
+RemovedPoints DataBuffer::takePoints(const std::vector<int>& rows)
+{
+    RemovedPoints taken;
+    const std::size_t nx = X.size();
+    for (int r : rows)
+        if (r >= 0 && std::size_t(r) < nx && (taken.rows.empty() || r > taken.rows.back()))
+            taken.rows.push_back(r);
+    if (taken.rows.empty())
+        return taken;
+    removeRows(taken.rows, &taken);
+    taken.before = rowsStamp_;
+    rowsChanged();
+    taken.after = rowsStamp_;
+    rescale();
+    return taken;
+}
+
+bool DataBuffer::putBack(const RemovedPoints& removed)
+{
+    if (removed.empty())
+        return true;
+    if (rowsStamp_ != removed.after)
+        return false;
+    SharedColumn* columns[4] = {&X, &Y, &EX, &EY};
+    for (std::size_t c = 0; c < 4; ++c) {
+        const std::vector<double>& back = removed.values[c];
+        if (back.empty())
+            continue;
+        const std::vector<double>& now = columns[c]->vector();
+        std::vector<double> merged;
+        merged.reserve(now.size() + back.size());
+        std::size_t p = 0, j = 0;
+        while (p < back.size() || j < now.size()) {
+            if (p < back.size() && (std::size_t(removed.rows[p]) == merged.size() || j == now.size()))
+                merged.push_back(back[p++]);
+            else
+                merged.push_back(now[j++]);
+        }
+        *columns[c] = std::move(merged);
+    }
+    rowsStamp_ = removed.before;
+    rescale();
+    return true;
+}
+
+bool DataBuffer::takeAgain(const RemovedPoints& removed)
+{
+    if (removed.empty())
+        return true;
+    if (rowsStamp_ != removed.before)
+        return false;
+    removeRows(removed.rows, nullptr);
+    rowsStamp_ = removed.after;
+    rescale();
+    return true;
 }
 
 bool DataBuffer::haserror() const

@@ -17,6 +17,7 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -27,6 +28,18 @@
 class Questions;
 class KeyedUnarchiver;
 class VexaDocument;
+
+// Points taken out of a buffer with the rows they held, to be put back
+// exactly (DataBuffer::takePoints).
+struct RemovedPoints {
+    std::vector<int> rows; // ascending: the rows they held
+    // What each column (X, Y, EX, EY) held at those rows; a column shorter
+    // than X held only the first of them, a column not taken nothing.
+    std::array<std::vector<double>, 4> values;
+    // The buffer's rows stamp before and after the taking.
+    std::uint64_t before = 0, after = 0;
+    bool empty() const { return rows.empty(); }
+};
 
 class DataBuffer : public ArchivableObject {
 public:
@@ -77,6 +90,23 @@ public:
     void deletePoints(const std::set<int>& indexes);
     void addError();
     void deleteError();
+
+    // --- rows --------------------------------------------------------------
+    // Changes whenever points are removed or reordered or the error columns
+    // come or go (appending keeps it), to a value it never had: a step that
+    // names rows keeps the stamp it saw and so knows whether the rows are
+    // still those it recorded. Only putBack and takeAgain set an earlier one.
+    std::uint64_t rowsStamp() const { return rowsStamp_; }
+    // Takes out the points at `rows` (ascending, distinct; rows past the
+    // buffer's points are left alone) with their values in every column.
+    RemovedPoints takePoints(const std::vector<int>& rows);
+    // Puts the points back at their rows and the rows stamp back to what it
+    // was before they were taken. False, and nothing changed, when the rows
+    // have changed since the taking.
+    bool putBack(const RemovedPoints& removed);
+    // Takes the same points out again (the way back of putBack): false, and
+    // nothing changed, unless the rows are those they were first taken from.
+    bool takeAgain(const RemovedPoints& removed);
     void rescale();
     // The extent of the finite values of a column as rescale() finds it,
     // worked out in runs of the column, in order, by a reader that sees the
@@ -171,6 +201,8 @@ public:
     // (mode 0) or strictly outside (mode 1) the interval; refused (a beep
     // for the caller) and the buffer kept when no point would remain.
     Outcome cut(int axis, double a, double b, int mode);
+    // The rows that cut() would take out, ascending; refused as cut() is.
+    Outcome cutRows(int axis, double a, double b, int mode, std::vector<int>& rows) const;
     // Each block of n points becomes its mean; failed ("To Few Points") and
     // unchanged when there are fewer than 2n points.
     Outcome reduction(int n);
@@ -203,4 +235,9 @@ private:
         return i >= 0 && std::size_t(i) < column.size();
     }
     void widen(double x, double y);
+    void rowsChanged();
+    // Removes the rows from every column (errors only when the buffer has
+    // them), keeping what they held when `taken` is given.
+    void removeRows(const std::vector<int>& rows, RemovedPoints* taken);
+    std::uint64_t rowsStamp_ = 0;
 };

@@ -371,13 +371,17 @@ void DataBuffer::normY(double a, double b, double c, double d)
     rescale();
 }
 
-Outcome DataBuffer::cut(int axis, double a, double b, int mode)
+namespace {
+
+// Which of the buffer's points a cut keeps, and how many.
+std::size_t cutKeeps(const DataBuffer& buffer, int axis, double a, double b, int mode,
+                     std::vector<char>& keep)
 {
     const double lo = b < a ? b : a;
     const double hi = b < a ? a : b;
-    const std::size_t n = std::size_t(nop());
-    const SharedColumn* tested = axis == 0 ? &X : axis == 1 ? &Y : nullptr;
-    std::vector<char> keep(n, 0);
+    const std::size_t n = std::size_t(buffer.nop());
+    const SharedColumn* tested = axis == 0 ? &buffer.X : axis == 1 ? &buffer.Y : nullptr;
+    keep.assign(n, 0);
     std::size_t kept = 0;
     if (tested) {
         for (std::size_t i = 0; i < n; ++i) {
@@ -385,8 +389,35 @@ Outcome DataBuffer::cut(int axis, double a, double b, int mode)
             kept += std::size_t(keep[i]);
         }
     }
-    if (kept == 0)
-        return Outcome::refused(QStringLiteral("The cut would leave no points"));
+    return kept;
+}
+
+Outcome cutLeavesNothing()
+{
+    return Outcome::refused(QStringLiteral("The cut would leave no points"));
+}
+
+} // namespace
+
+Outcome DataBuffer::cutRows(int axis, double a, double b, int mode, std::vector<int>& rows) const
+{
+    rows.clear();
+    std::vector<char> keep;
+    if (cutKeeps(*this, axis, a, b, mode, keep) == 0)
+        return cutLeavesNothing();
+    for (std::size_t i = 0; i < keep.size(); ++i)
+        if (!keep[i])
+            rows.push_back(int(i));
+    return Outcome::done();
+}
+
+Outcome DataBuffer::cut(int axis, double a, double b, int mode)
+{
+    std::vector<char> keep;
+    const std::size_t n = std::size_t(nop());
+    if (cutKeeps(*this, axis, a, b, mode, keep) == 0)
+        return cutLeavesNothing();
+    rowsChanged();
     padErrors(*this);
     forEachColumn(*this, [&](std::vector<double>& column) {
         std::size_t out = 0;
@@ -404,6 +435,7 @@ Outcome DataBuffer::reduction(int n)
     if (Outcome enough = enoughPoints(*this, n, "data reduction"); !enough.ok())
         return enough;
     comment += CNumber::format(", data reduction(%d)", n).c_str();
+    rowsChanged();
     padErrors(*this);
     forEachColumn(*this,
                   [n](std::vector<double>& column) { column = ops::blockMeans(column, std::size_t(n)); });
@@ -416,6 +448,7 @@ Outcome DataBuffer::smooth(int n)
     if (Outcome enough = enoughPoints(*this, n, "smoothing"); !enough.ok())
         return enough;
     comment += CNumber::format(", smooth(%d)", n).c_str();
+    rowsChanged();
     padErrors(*this);
     std::vector<double> scratch;
     forEachColumn(*this,
@@ -447,6 +480,7 @@ void DataBuffer::sort()
 {
     const std::size_t n = std::size_t(nop());
     if (n > 1) {
+        rowsChanged();
         padErrors(*this);
         const std::vector<std::size_t> order = ops::shellSortOrder(X);
         forEachColumn(*this, [&](std::vector<double>& column) { column = ops::permuted(column, order); });

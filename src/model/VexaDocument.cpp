@@ -167,6 +167,9 @@ void VexaDocument::replot()
     if (M)
         M->update();
     listeners_.notify(change);
+    // A change that undo cannot take back (a macro's cut) may have left the
+    // newest step unable to restore exactly: the menu then names the next.
+    undo_.refreshState();
 }
 
 void VexaDocument::showValues(QPointF point)

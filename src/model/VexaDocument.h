@@ -264,7 +264,8 @@ public:
     Outcome normalize(int axis, double a, double b, double c, double d);
     Outcome move(int axis, double from, double to);
     // The refusal of each selected buffer the cut would leave empty, in
-    // selection order (DataBuffer::cut).
+    // selection order (DataBuffer::cut). What is cut is one undo step that
+    // puts the points back at their rows; the caller replots.
     std::vector<Outcome> cut(int axis, double a, double b, int mode);
     // The operations below return what became of them (failures titled as
     // their alerts; nothing is shown). Those that need ascending x ask

@@ -9,6 +9,7 @@
 #include "model/DataBufferOperations.h"
 #include "model/ManagerServices.h"
 #include "model/Questions.h"
+#include "model/UndoableEdits.h"
 #include "model/VexaDocument.h"
 #include "platform/CNumber.h"
 #include "platform/HugePages.h"
@@ -337,23 +338,6 @@ Outcome noBuffer(int index)
     return Outcome::empty(QStringLiteral("There is no buffer %1").arg(index));
 }
 
-// An undo step over several buffers must replot once the buffers are back,
-// and so must its redo. The replot is registered first, so it runs last;
-// the closing action is registered last, runs first, and registers the
-// replot first into the step being built for the way back.
-void closingAction(VexaDocument* d);
-
-void replotAction(VexaDocument* d)
-{
-    d->undoManager().registerUndo(d, [d] { closingAction(d); });
-    d->replot();
-}
-
-void closingAction(VexaDocument* d)
-{
-    d->undoManager().registerUndo(d, [d] { replotAction(d); });
-}
-
 void normalizeBuffer(VexaDocument* d, DataBuffer* b, int axis, double a, double bb, double c, double dd)
 {
     d->undoManager().registerUndo(b, [=] { normalizeBuffer(d, b, axis, c, dd, a, bb); });
@@ -372,14 +356,11 @@ void shiftBuffer(VexaDocument* d, DataBuffer* b, int axis, double v)
         b->addY(v);
 }
 
-template <typename F> void undoableOverSelection(VexaDocument& d, F perBuffer)
+template <typename F> void undoableOverSelection(VexaDocument& d, UndoStep name, F perBuffer)
 {
-    UndoManager& um = d.undoManager();
-    um.beginUndoGrouping();
-    um.registerUndo(&d, [p = &d] { replotAction(p); });
+    UndoableEdits::beginStep(d, name);
     forEachSelected(d, perBuffer);
-    um.registerUndo(&d, [p = &d] { closingAction(p); });
-    um.endUndoGrouping();
+    UndoableEdits::endStep(d);
 }
 
 } // namespace
@@ -448,7 +429,7 @@ Outcome VexaDocument::normalize(int xy, double a, double b, double c, double d)
     // A mapping without an inverse would leave nothing to undo to.
     const bool invertible
         = a != b && c != d && std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
-    undoableOverSelection(*this, [&](DataBuffer& buffer) {
+    undoableOverSelection(*this, UndoStep::Normalize, [&](DataBuffer& buffer) {
         if (usable && invertible)
             normalizeBuffer(this, &buffer, xy, a, b, c, d);
     });
@@ -461,7 +442,7 @@ Outcome VexaDocument::move(int xy, double from, double to)
 {
     const bool usable = (xy == 0 || xy == 1);
     const double v = to - from;
-    undoableOverSelection(*this, [&](DataBuffer& buffer) {
+    undoableOverSelection(*this, UndoStep::MoveBuffers, [&](DataBuffer& buffer) {
         if (usable && std::isfinite(v))
             shiftBuffer(this, &buffer, xy, v);
     });
@@ -473,10 +454,21 @@ Outcome VexaDocument::move(int xy, double from, double to)
 std::vector<Outcome> VexaDocument::cut(int xy, double a, double b, int mode)
 {
     std::vector<Outcome> refusals;
+    std::vector<std::pair<DataBuffer*, std::vector<int>>> cuts;
     forEachSelected(*this, [&](DataBuffer& buffer) {
-        if (Outcome cut = buffer.cut(xy, a, b, mode); !cut.ok())
+        std::vector<int> rows;
+        if (Outcome cut = buffer.cutRows(xy, a, b, mode, rows); !cut.ok())
             refusals.push_back(std::move(cut));
+        else if (!rows.empty())
+            cuts.emplace_back(&buffer, std::move(rows));
     });
+    // One step for all the buffers, and none when nothing was cut.
+    if (!cuts.empty()) {
+        UndoableEdits::beginStep(*this, mode == 0 ? UndoStep::CutOutside : UndoStep::CutInside);
+        for (auto& [buffer, rows] : cuts)
+            UndoableEdits::removePoints(*this, *buffer, rows);
+        UndoableEdits::endStep(*this);
+    }
     return refusals;
 }
 

@@ -4,6 +4,7 @@
 
 #include "model/DocumentView.h"
 #include "model/ManagerServices.h"
+#include "model/UndoableEdits.h"
 
 #include <cmath>
 
@@ -90,7 +91,7 @@ void VexaDocument::scale(int pair, double x0, double x1, double y0, double y1, b
     if (x0 != x1 && y0 != y1) {
         UndoManager& um = undoManager();
         if (undo) {
-            um.beginUndoGrouping();
+            um.beginUndoGrouping(undoStepName(UndoStep::RangeChange));
             um.registerUndo(this, [this] { replot(); });
         }
         double* fields[4] = {nullptr, nullptr, nullptr, nullptr};

@@ -84,29 +84,119 @@ void UndoManager::pushStep(std::vector<Group>& stack, Group&& group)
 
 void UndoManager::trim(std::vector<Group>& stack)
 {
-    if (levels_ > 0 && stack.size() > std::size_t(levels_))
+    if (levels_ > 0 && stack.size() > std::size_t(levels_)) {
+        std::vector<Group> gone(std::make_move_iterator(stack.begin()),
+                                std::make_move_iterator(stack.end() - levels_));
         stack.erase(stack.begin(), stack.end() - levels_);
+        discarded(gone);
+    }
+}
+
+bool UndoManager::isExact(const Group& group)
+{
+    return std::all_of(group.actions.begin(), group.actions.end(),
+                       [](const Action& a) { return !a.aim.exact || a.aim.exact(); });
+}
+
+const UndoManager::Group* UndoManager::newestExact(const std::vector<Group>& stack)
+{
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+        if (isExact(*it))
+            return &*it;
+    return nullptr;
+}
+
+void UndoManager::strip(const void* target, std::vector<const void*>& held)
+{
+    // The actions aimed at an object that is gone cannot run, and the steps
+    // they belonged to cannot restore exactly without them: those steps go
+    // whole. They are destroyed only at the end, all stacks consistent.
+    std::vector<Action> gone;
+    auto aimedAt = [target](const Action& a) { return a.aimsAt(target); };
+    auto take = [&](std::vector<Action>& actions) {
+        for (Action& a : actions) {
+            held.insert(held.end(), a.aim.holds.begin(), a.aim.holds.end());
+            gone.push_back(std::move(a));
+        }
+        actions.clear();
+    };
+    for (auto* stack : {&undoStack_, &redoStack_}) {
+        for (Group& g : *stack)
+            if (std::any_of(g.actions.begin(), g.actions.end(), aimedAt))
+                take(g.actions);
+        std::erase_if(*stack, [](const Group& g) { return g.actions.empty(); });
+    }
+    for (Group& g : open_)
+        if (std::any_of(g.actions.begin(), g.actions.end(), aimedAt))
+            take(g.actions);
+    if (std::any_of(running_.begin(), running_.end(), aimedAt))
+        take(running_);
+}
+
+void UndoManager::discarded(std::vector<Action>& gone)
+{
+    std::vector<const void*> held;
+    for (const Action& a : gone)
+        held.insert(held.end(), a.aim.holds.begin(), a.aim.holds.end());
+    // The held objects die with these actions.
+    gone.clear();
+    for (int guard = 0; !held.empty() && guard < 1 << 20; ++guard) {
+        const void* target = held.back();
+        held.pop_back();
+        strip(target, held);
+    }
+}
+
+void UndoManager::discarded(std::vector<Group>& gone)
+{
+    std::vector<Action> actions;
+    for (Group& g : gone)
+        actions.insert(actions.end(), std::make_move_iterator(g.actions.begin()),
+                       std::make_move_iterator(g.actions.end()));
+    gone.clear();
+    discarded(actions);
+}
+
+bool UndoManager::Action::aimsAt(const void* target) const
+{
+    return std::find(aim.targets.begin(), aim.targets.end(), target) != aim.targets.end();
 }
 
 void UndoManager::registerUndo(const void* target, std::function<void()> action)
 {
-    if (!action || disabled_ > 0)
+    add(Action{Aim{{target}, {}, {}}, std::move(action)});
+}
+
+void UndoManager::registerUndo(Aim aim, std::function<void()> action)
+{
+    add(Action{std::move(aim), std::move(action)});
+}
+
+void UndoManager::add(Action&& action)
+{
+    if (!action.run || disabled_ > 0) {
+        std::vector<Action> refused;
+        refused.push_back(std::move(action));
+        discarded(refused);
+        notifyIfChanged();
         return;
-    if (mode_ == Mode::Normal) {
-        redoStack_.clear();
-        if (open_.empty()) {
-            if (groupsByEvent_ && hasApplication()) {
-                openImplicitGroup();
-            } else {
-                Group single;
-                single.actions.push_back(Action{target, std::move(action)});
-                pushStep(undoStack_, std::move(single));
-                notifyIfChanged();
-                return;
-            }
-        }
     }
-    open_.back().actions.push_back(Action{target, std::move(action)});
+    if (mode_ == Mode::Normal) {
+        std::vector<Group> redo = std::exchange(redoStack_, {});
+        if (open_.empty() && !(groupsByEvent_ && hasApplication())) {
+            Group single;
+            single.actions.push_back(std::move(action));
+            pushStep(undoStack_, std::move(single));
+        } else {
+            if (open_.empty())
+                openImplicitGroup();
+            open_.back().actions.push_back(std::move(action));
+        }
+        discarded(redo);
+        notifyIfChanged();
+        return;
+    }
+    open_.back().actions.push_back(std::move(action));
     notifyIfChanged();
 }
 
@@ -116,6 +206,12 @@ void UndoManager::beginUndoGrouping()
         openImplicitGroup();
     open_.emplace_back();
     notifyIfChanged();
+}
+
+void UndoManager::beginUndoGrouping(const QString& name)
+{
+    beginUndoGrouping();
+    setActionName(name);
 }
 
 void UndoManager::endUndoGrouping()
@@ -130,9 +226,11 @@ void UndoManager::endUndoGrouping()
         if (!inner.actions.empty())
             pushStep(undoStack_, std::move(inner));
     } else {
-        auto& outer = open_.back().actions;
-        outer.insert(outer.end(), std::make_move_iterator(inner.actions.begin()),
-                     std::make_move_iterator(inner.actions.end()));
+        Group& outer = open_.back();
+        outer.actions.insert(outer.actions.end(), std::make_move_iterator(inner.actions.begin()),
+                             std::make_move_iterator(inner.actions.end()));
+        if (outer.name.isEmpty())
+            outer.name = inner.name;
         if (implicitOpen_ && open_.size() == 1 && !implicitCloseScheduled_)
             scheduleImplicitClose();
     }
@@ -165,8 +263,17 @@ bool UndoManager::runStep(Mode mode)
         return false;
     closeImplicitGroup();
     std::vector<Group>& from = mode == Mode::Undoing ? undoStack_ : redoStack_;
-    if (from.empty())
+    // Steps that can no longer restore exactly are dropped, not half run.
+    std::vector<Group> inexact;
+    while (!from.empty() && !isExact(from.back())) {
+        inexact.push_back(std::move(from.back()));
+        from.pop_back();
+    }
+    discarded(inexact);
+    if (from.empty()) {
+        notifyIfChanged();
         return false;
+    }
 
     // The step leaves the stack before any of it runs, so actions that
     // register or remove actions only ever see consistent stacks.
@@ -209,12 +316,14 @@ bool UndoManager::canUndo() const
 {
     if (mode_ != Mode::Normal || explicitLevel() > 0)
         return false;
-    return !undoStack_.empty() || (implicitOpen_ && !open_.front().actions.empty());
+    if (implicitOpen_ && !open_.front().actions.empty() && isExact(open_.front()))
+        return true;
+    return newestExact(undoStack_) != nullptr;
 }
 
 bool UndoManager::canRedo() const
 {
-    return mode_ == Mode::Normal && explicitLevel() == 0 && !redoStack_.empty();
+    return mode_ == Mode::Normal && explicitLevel() == 0 && newestExact(redoStack_) != nullptr;
 }
 
 bool UndoManager::isUndoing() const
@@ -230,7 +339,7 @@ bool UndoManager::isRedoing() const
 void UndoManager::setActionName(const QString& name)
 {
     if (!open_.empty())
-        open_.front().name = name;
+        open_.back().name = name;
     else if (!undoStack_.empty())
         undoStack_.back().name = name;
     notifyIfChanged();
@@ -238,38 +347,58 @@ void UndoManager::setActionName(const QString& name)
 
 QString UndoManager::undoActionName() const
 {
-    if (implicitOpen_ && !open_.front().actions.empty())
+    if (implicitOpen_ && !open_.front().actions.empty() && isExact(open_.front()))
         return open_.front().name;
-    return undoStack_.empty() ? QString() : undoStack_.back().name;
+    const Group* step = newestExact(undoStack_);
+    return step ? step->name : QString();
 }
 
 QString UndoManager::redoActionName() const
 {
-    return redoStack_.empty() ? QString() : redoStack_.back().name;
+    const Group* step = newestExact(redoStack_);
+    return step ? step->name : QString();
+}
+
+void UndoManager::refreshState()
+{
+    notifyIfChanged();
 }
 
 void UndoManager::removeAllActions()
 {
-    undoStack_.clear();
-    redoStack_.clear();
+    // Everything goes at once: nothing is left that could point at what
+    // the steps held.
+    std::vector<Group> undo = std::exchange(undoStack_, {});
+    std::vector<Group> redo = std::exchange(redoStack_, {});
     for (Group& g : open_)
         g.actions.clear();
+    undo.clear();
+    redo.clear();
     notifyIfChanged();
 }
 
 void UndoManager::removeAllActionsWithTarget(const void* target)
 {
-    auto strip = [target](std::vector<Action>& actions) {
-        std::erase_if(actions, [target](const Action& a) { return a.target == target; });
+    std::vector<Action> gone;
+    auto take = [target, &gone](std::vector<Action>& actions) {
+        for (auto it = actions.begin(); it != actions.end();) {
+            if (it->aimsAt(target)) {
+                gone.push_back(std::move(*it));
+                it = actions.erase(it);
+            } else {
+                ++it;
+            }
+        }
     };
     for (auto* stack : {&undoStack_, &redoStack_}) {
         for (Group& g : *stack)
-            strip(g.actions);
+            take(g.actions);
         std::erase_if(*stack, [](const Group& g) { return g.actions.empty(); });
     }
     for (Group& g : open_)
-        strip(g.actions);
-    strip(running_);
+        take(g.actions);
+    take(running_);
+    discarded(gone);
     notifyIfChanged();
 }
 

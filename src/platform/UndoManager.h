@@ -12,6 +12,15 @@
 // Without a QCoreApplication there is no event loop to close it, so a lone
 // registration outside any group is a step of its own.
 //
+// Every step carries a name for the Edit menu ("Range Change" makes the
+// menu read "Undo Range Change"). A step restores exactly what it changed or
+// nothing: an action that can put things back only while some condition holds
+// (the rows it names are still those rows) says so when it is registered, and
+// a step holding such an action is dropped, whole, once the condition fails.
+// An action that keeps objects alive for putting back (buffers taken out of
+// a document) names them: when it goes without running, every action aimed
+// at them goes too, so no closure is left pointing at freed memory.
+//
 // Main thread only.
 
 #include <QObject>
@@ -33,10 +42,23 @@ public:
     // it joins the open group and forgets every redo step. Ignored while
     // registration is disabled or when the action is empty.
     void registerUndo(const void* target, std::function<void()> action);
+    // What an action may say about itself beyond its target.
+    struct Aim {
+        // Removing any of these removes the action (the first is its target).
+        std::vector<const void*> targets;
+        // The action restores exactly only while this holds; asked before
+        // its step would run and for the menu. None: always.
+        std::function<bool()> exact;
+        // Objects the action keeps alive until it runs.
+        std::vector<const void*> holds;
+    };
+    void registerUndo(Aim aim, std::function<void()> action);
 
     // Explicit groups nest: an inner group becomes part of the enclosing one.
     // An unmatched end is ignored. A group that collected nothing leaves no step.
     void beginUndoGrouping();
+    // Opens a group with its name (see setActionName).
+    void beginUndoGrouping(const QString& name);
     void endUndoGrouping();
     // Open groups, the implicit event group included.
     int groupingLevel() const;
@@ -47,8 +69,10 @@ public:
     // inside it), making what it collected an undo step.
     void closeImplicitGroup();
 
-    // Undo/redo the newest step. Refused (false) while an explicit group is
-    // open, while an undo or redo is running, or when there is no step.
+    // Undo/redo the newest step that can still restore exactly; newer ones
+    // that cannot are dropped on the way. Refused (false) while an explicit
+    // group is open, while an undo or redo is running, or when there is no
+    // such step.
     bool undo();
     bool redo();
     bool canUndo() const;
@@ -56,10 +80,20 @@ public:
     bool isUndoing() const;
     bool isRedoing() const;
 
-    // Names the open group, or the newest undo step when no group is open.
+    // Names the innermost open group, or the newest undo step when no group
+    // is open. A group that closes into an enclosing one without a name
+    // gives it its own: the outermost name given wins, so a "Delete Buffers"
+    // step that also changes the ranges is still "Delete Buffers". The way
+    // back of an undo or redo keeps the step's name.
     void setActionName(const QString& name);
+    // The names of the steps that undo and redo would take.
     QString undoActionName() const;
     QString redoActionName() const;
+
+    // Tells the change handler when what the menu shows has changed without
+    // a registration: a change the manager did not see (rows edited by a
+    // macro) may have left the newest step unable to restore exactly.
+    void refreshState();
 
     // Drops every step (open groups stay open but lose their actions).
     void removeAllActions();
@@ -87,8 +121,9 @@ public:
 
 private:
     struct Action {
-        const void* target;
+        Aim aim;
         std::function<void()> run;
+        bool aimsAt(const void* target) const;
     };
     struct Group {
         std::vector<Action> actions;
@@ -103,6 +138,15 @@ private:
     };
     enum class Mode { Normal, Undoing, Redoing };
 
+    void add(Action&& action);
+    static bool isExact(const Group& group);
+    // The newest step of the stack that can still restore exactly.
+    static const Group* newestExact(const std::vector<Group>& stack);
+    // Actions that went without running: what they held goes, and with it
+    // every action aimed at it.
+    void discarded(std::vector<Action>& gone);
+    void discarded(std::vector<Group>& gone);
+    void strip(const void* target, std::vector<const void*>& held);
     bool hasApplication() const;
     int explicitLevel() const;
     void openImplicitGroup();

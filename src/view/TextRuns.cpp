@@ -1,5 +1,6 @@
 #include "view/TextRuns.h"
 
+#include "model/UndoableEdits.h"
 #include "model/VexaDocument.h"
 #include "view/VexaTextView.h"
 
@@ -120,12 +121,15 @@ void registerUndo(VexaTextView& box, const QString& before)
     if (!d)
         return;
     // Aimed at the box: it goes from the undo steps when the box goes.
-    d->undoManager().registerUndo(static_cast<const TextBoxItem*>(&box), [&box, d, before] {
+    UndoManager& um = d->undoManager();
+    um.beginUndoGrouping(undoStepName(UndoStep::TextChange));
+    um.registerUndo(static_cast<const TextBoxItem*>(&box), [&box, d, before] {
         registerUndo(box, box.document().toHtml());
         box.setRichText(before);
         box.textHasChanged();
         (d->MPD ? d->MPD : d)->replot();
     });
+    um.endUndoGrouping();
 }
 
 } // namespace TextRuns

@@ -8,6 +8,7 @@
 
 #include "model/DataBuffer.h"
 #include "model/ManagerServices.h"
+#include "model/UndoableEdits.h"
 #include "model/VexaDocument.h"
 #include "view/Graphic.h"
 #include "view/VexaTextView.h"
@@ -16,19 +17,6 @@
 #include <cmath>
 
 namespace {
-
-// Puts point k of the buffer at (x, y), leaving the way back as an undo
-// step of the document's window (which redoes by the same road).
-void setPointUndoably(VexaDocument* d, DataBuffer* b, int k, double x, double y)
-{
-    const double ox = b->xDoubleValueAt(k), oy = b->yDoubleValueAt(k);
-    d->undoManager().registerUndo(b, [d, b, k, ox, oy] {
-        setPointUndoably(d, b, k, ox, oy);
-        d->replot();
-    });
-    b->setXDoubleValueAt(k, x);
-    b->setYDoubleValueAt(k, y);
-}
 
 // Shifts the buffer by (ex, ey) in its values, undoably.
 void shiftUndoably(VexaDocument* d, DataBuffer* b, double ex, double ey)
@@ -165,12 +153,11 @@ void VexaView::searchPoint(QPointF p, bool movepoint)
         if (movepoint) {
             movepoints = b;
             // The gesture is one undo step that puts the point back.
-            UndoManager& um = d.undoManager();
-            um.beginUndoGrouping();
+            UndoableEdits::beginStep(d, UndoStep::MovePoint);
             for (int k : M->selectedPointRows())
                 if (k >= 0 && k < n)
-                    setPointUndoably(&d, b, k, b->xDoubleValueAt(k), b->yDoubleValueAt(k));
-            um.endUndoGrouping();
+                    UndoableEdits::setPoint(d, *b, k, b->xDoubleValueAt(k), b->yDoubleValueAt(k));
+            UndoableEdits::endStep(d);
         }
         d.replot();
         return;
@@ -362,7 +349,7 @@ void VexaView::releaseMoveBuffers(Tool tool)
     VexaDocument& d = *PD;
     const bool mx = tool != Tool::MoveY, my = tool != Tool::MoveX;
     UndoManager& um = d.undoManager();
-    um.beginUndoGrouping();
+    um.beginUndoGrouping(undoStepName(UndoStep::MoveBuffers));
     for (int row : M->selectedBufferRows()) {
         if (row < 0 || row >= d.bufferCount())
             continue;

@@ -8,6 +8,7 @@
 
 #include "model/DataBuffer.h"
 #include "model/ManagerServices.h"
+#include "model/UndoableEdits.h"
 #include "model/VexaDocument.h"
 #include "platform/Picture.h"
 #include "view/Graphic.h"
@@ -18,7 +19,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <set>
 
 namespace {
 
@@ -141,7 +141,16 @@ bool VexaView::keyDown(int c, unsigned modifiers)
         if (DataBuffer* b = pointsBeingMoved()) {
             const std::vector<int> rows = M->selectedPointRows();
             if (c == KeyDelete) {
-                b->deletePoints(std::set<int>(rows.begin(), rows.end()));
+                std::vector<int> sorted(rows);
+                std::sort(sorted.begin(), sorted.end());
+                if (!sorted.empty()) {
+                    UndoableEdits::beginStep(d, UndoStep::DeletePoints);
+                    UndoableEdits::removePoints(d, *b, sorted);
+                    UndoableEdits::endStep(d);
+                }
+                // The rows now hold the next points: none stays picked, so
+                // a second Delete (or the key's repeat) removes nothing.
+                M->deselectAllPoints();
             } else if (isArrow(c)) {
                 // One view point per press, through the buffer's own
                 // transform.
@@ -171,7 +180,7 @@ bool VexaView::keyDown(int c, unsigned modifiers)
             // The text panel shows the new place, as the graphic panel does.
             d.replot();
         } else if (c == KeyDelete) {
-            d.undoManager().beginUndoGrouping();
+            d.undoManager().beginUndoGrouping(undoStepName(UndoStep::DeleteTextBox));
             deleteTextUndoably(&d, M->T);
             d.undoManager().endUndoGrouping();
             M->setCurrentText(successor(d.T, textIndex));
@@ -201,7 +210,7 @@ bool VexaView::keyDown(int c, unsigned modifiers)
             g->setPoints(x1, y1, x2, y2);
             d.replot();
         } else if (c == KeyDelete) {
-            d.undoManager().beginUndoGrouping();
+            d.undoManager().beginUndoGrouping(undoStepName(UndoStep::DeleteGraphic));
             deleteGraphicUndoably(&d, M->G);
             d.undoManager().endUndoGrouping();
             M->setCurrentGraphic(successor(d.G, graphicIndex));

@@ -10,6 +10,7 @@
 
 #include "ui_normalize.h"
 
+#include <QAction>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -103,6 +104,55 @@ TEST(NormalizeInspector, ActionsRunOnTheSelectedBuffersAndReplot)
         c.check(f);
         EXPECT_TRUE(f.replotted());
         EXPECT_TRUE(f.alerts.requests().empty());
+        EXPECT_EQ(f.alerts.beeps(), 0);
+    }
+}
+
+// Each cut is one step of Edit > Undo, named on the menu, that puts every
+// point back at its row with all its columns.
+TEST(NormalizeInspector, CutsAreUndoneExactlyInOneNamedStep)
+{
+    const struct {
+        const char* name;
+        QPushButton* Ui::NormalizePanel::*button;
+        int left; // points of buffer 0 afterwards
+    } cases[] = {
+        {"Cut Outside", &Ui::NormalizePanel::cutOutside, 4},
+        {"Cut Inside", &Ui::NormalizePanel::cutInside, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        for (int i = 0; i < 3; ++i) {
+            f.b(i).addError();
+            for (int k = 0; k < 10; ++k) {
+                f.b(i).setXDoubleErrorAt(k, 0.01 * k + i);
+                f.b(i).setYDoubleErrorAt(k, 0.1 * k - i);
+            }
+        }
+        auto columns = [&f] {
+            std::vector<std::vector<double>> all;
+            for (const auto& b : f.d.DB)
+                for (const SharedColumn* col : {&b->X, &b->Y, &b->EX, &b->EY})
+                    all.push_back(col->vector());
+            return all;
+        };
+        const auto before = columns();
+        f.select({0, 2});
+        f.fill(0, "6.5", "2.5", "", "");
+        (f.u().*c.button)->click();
+        ASSERT_EQ(f.b(0).nop(), c.left);
+        const auto cut = columns();
+        const QString undoTitle = QStringLiteral("Undo ") + QLatin1String(c.name);
+        const QString redoTitle = QStringLiteral("Redo ") + QLatin1String(c.name);
+        EXPECT_EQ(f.m->undoAction->text(), undoTitle);
+        f.m->undo();
+        EXPECT_EQ(columns(), before);
+        EXPECT_EQ(f.m->redoAction->text(), redoTitle);
+        EXPECT_FALSE(f.m->undoAction->isEnabled()); // nothing older to undo
+        f.m->redo();
+        EXPECT_EQ(columns(), cut);
+        EXPECT_EQ(f.m->undoAction->text(), undoTitle);
         EXPECT_EQ(f.alerts.beeps(), 0);
     }
 }

@@ -328,3 +328,91 @@ TEST(UndoManagerLifetime, PendingEventCloseDiesWithTheManager)
 }
 
 } // namespace
+
+namespace {
+
+// The menu names the step: the outermost name given wins, a group closing
+// into one without a name gives it its own, and the way back keeps it.
+TEST_F(UndoManagerTest, StepsCarryTheirNamesThroughNestingUndoAndRedo)
+{
+    Range r{um};
+    um.beginUndoGrouping(QStringLiteral("Delete Buffers"));
+    um.beginUndoGrouping(QStringLiteral("Range Change"));
+    um.registerUndo(this, note('r'));
+    um.endUndoGrouping();
+    um.endUndoGrouping();
+    endOfEvent();
+    EXPECT_EQ(um.undoActionName(), "Delete Buffers");
+
+    // An unnamed event group takes the name of the first named group in it.
+    r.scale(2, 3, true, false);
+    um.beginUndoGrouping(QStringLiteral("Range Change"));
+    um.registerUndo(this, [&] { um.registerUndo(this, note('R')); });
+    um.endUndoGrouping();
+    um.beginUndoGrouping(QStringLiteral("Move Point"));
+    um.registerUndo(this, note('m'));
+    um.endUndoGrouping();
+    endOfEvent();
+    EXPECT_EQ(um.undoActionName(), "Range Change");
+    ASSERT_TRUE(um.undo());
+    EXPECT_EQ(um.redoActionName(), "Range Change");
+    EXPECT_EQ(um.undoActionName(), "Delete Buffers");
+    ASSERT_TRUE(um.redo());
+    EXPECT_EQ(um.undoActionName(), "Range Change");
+}
+
+// A step that can no longer restore exactly is dropped whole, never half
+// run; the menu names the step that Undo will really take.
+TEST_F(UndoManagerTest, AStepThatCannotRestoreExactlyIsDropped)
+{
+    bool rowsSame = true;
+    int changes = 0;
+    um.setChangeHandler([&] { ++changes; });
+    um.beginUndoGrouping(QStringLiteral("Range Change"));
+    um.registerUndo(this, note('a'));
+    um.endUndoGrouping();
+    endOfEvent();
+    um.beginUndoGrouping(QStringLiteral("Move Point"));
+    um.registerUndo(this, note('b'));
+    um.registerUndo(UndoManager::Aim{{this}, [&] { return rowsSame; }, {}}, note('B'));
+    um.endUndoGrouping();
+    endOfEvent();
+    EXPECT_EQ(um.undoActionName(), "Move Point");
+
+    rowsSame = false; // the rows changed under the step
+    const int before = changes;
+    um.refreshState();
+    EXPECT_EQ(changes, before + 1);
+    EXPECT_EQ(um.undoActionName(), "Range Change");
+    EXPECT_TRUE(um.canUndo());
+    ASSERT_TRUE(um.undo());
+    EXPECT_EQ(log, "a"); // neither 'b' nor 'B'
+    rowsSame = true; // gone is gone
+    EXPECT_FALSE(um.canUndo());
+    EXPECT_EQ(um.undoCount(), 0u);
+}
+
+// An action that keeps objects alive for putting back takes with it, when
+// it goes unrun, the older steps that point at those objects.
+TEST_F(UndoManagerTest, StepsOnHeldObjectsGoWhenTheHolderGoes)
+{
+    int document = 0;
+    auto held = std::make_shared<int>(5);
+    const int* raw = held.get();
+    um.registerUndo(this, note('o')); // unrelated, older
+    endOfEvent();
+    um.registerUndo(raw, note('h')); // acts on the object
+    um.registerUndo(this, note('x')); // in the same step
+    endOfEvent();
+    um.registerUndo(UndoManager::Aim{{&document}, {}, {raw}}, [held] {});
+    endOfEvent();
+    held.reset();
+    ASSERT_EQ(um.undoCount(), 3u);
+
+    um.removeAllActionsWithTarget(&document);
+    ASSERT_EQ(um.undoCount(), 1u); // the step on the object went whole
+    ASSERT_TRUE(um.undo());
+    EXPECT_EQ(log, "o");
+}
+
+} // namespace
