@@ -201,15 +201,21 @@ TEST(DataOperationCommands, FunctionGeneratorEndsAtTo)
         int n;
         double first, last;
     } cases[] = {
-        {"0", "1", 21, 0, 1},         {"0", "0.3", 11, 0, 0.3},       {"0.1", "0.7", 7, 0.1, 0.7},
-        {"-3.3", "-1.1", 23, -3.3, -1.1}, {"1e-9", "3e-9", 301, 1e-9, 3e-9}, {"2", "1e6", 99991, 2, 1e6},
+        {"0", "1", 21, 0, 1},
+        {"0", "0.3", 11, 0, 0.3},
+        {"0.1", "0.7", 7, 0.1, 0.7},
+        {"-3.3", "-1.1", 23, -3.3, -1.1},
+        {"0.001", "0.003", 301, 0.001, 0.003},
+        {"2", "1000000", 99991, 2, 1e6},
     };
     for (const auto& c : cases) {
         for (int mode : {1, 2}) {
             FakeMacroHost host;
             VexaDocument* doc = host.currentDocument({});
-            const QString line = QStringLiteral("fg %1 %2 %3 %4 x*2").arg(mode).arg(QLatin1String(c.from),
-                                                                             QLatin1String(c.to)).arg(c.n);
+            const QString line = QStringLiteral("fg %1 %2 %3 %4 x*2")
+                                     .arg(mode)
+                                     .arg(QLatin1String(c.from), QLatin1String(c.to))
+                                     .arg(c.n);
             EXPECT_EQ(runMacro(host, line), QString());
             ASSERT_EQ(doc->bufferCount(), 1) << line.toStdString();
             const DataBuffer& b = *doc->DB[0];

@@ -271,7 +271,8 @@ TEST_F(DocumentOperationsTest, FunctionGeneratorSpansTheWholeRange)
         EXPECT_EQ(x.back(), c.to);
         EXPECT_TRUE(std::is_sorted(x.begin(), x.end()));
         const double step = (c.to - c.from) / (c.n - 1);
-        const double slack = 4 * std::numeric_limits<double>::epsilon() * std::max(std::abs(c.from), std::abs(c.to));
+        const double slack
+            = 4 * std::numeric_limits<double>::epsilon() * std::max(std::abs(c.from), std::abs(c.to));
         for (std::size_t i = 0; i < x.size(); i += 1 + x.size() / 64)
             ASSERT_NEAR(x[i], c.from + double(i) * step, slack) << i;
         EXPECT_EQ(last().comment,
