@@ -877,9 +877,9 @@ public:
         LeftOut out = leftOut_;
         // Lines of one value went to the buffer of single values, which is
         // dropped when columns were made.
-        if (singleDropped_ && singleLines_.lines > 0) {
-            out.lines += singleLines_.lines;
-            out.first = std::min(out.first, singleLines_.first);
+        if (singleDropped_ && xIndex_ >= 0 && singleCount_ > 0) {
+            out.lines += size_t(singleCount_);
+            out.first = std::min(out.first, firstSingle_);
             out.reasons |= ImportOutcome::TooFewValues;
         }
         return out;
@@ -950,7 +950,8 @@ private:
     // Lines passed over are counted where they are refused; the place of
     // the first of each kind is found when the line has been dealt with
     // (placeFor_ is then set), by whoever knows where the line stands.
-    LeftOut leftOut_, singleLines_;
+    LeftOut leftOut_;
+    size_t firstSingle_ = std::string::npos; // the first line of one value
     size_t* placeFor_ = nullptr;
     bool singleDropped_ = false;
     bool severalValues_ = false;
@@ -1440,13 +1441,12 @@ private:
         placeFor_ = nullptr;
     }
 
-    // Counts a line passed over; the first of its kind is placed by the
-    // caller.
-    void leaveOut(LeftOut& kind, unsigned reason)
+    // Counts a line passed over; the first is placed by the caller.
+    void leaveOut(unsigned reason)
     {
-        if (kind.lines++ == 0)
-            placeFor_ = &kind.first;
-        kind.reasons |= reason;
+        if (leftOut_.lines++ == 0)
+            placeFor_ = &leftOut_.first;
+        leftOut_.reasons |= reason;
     }
 
     // Whether any of the n fields read held something.
@@ -1470,7 +1470,7 @@ private:
             return;
         if (!startsLikeNumber(p, len))
             return;
-        leaveOut(leftOut_, ImportOutcome::NotPlainAscii);
+        leaveOut(ImportOutcome::NotPlainAscii);
         place(at);
     }
 
@@ -1630,21 +1630,24 @@ private:
     {
         severalValues_ |= n > 1;
         if (n == 1 && !empty_[0]) {
-            if (single_->X.empty())
+            if (single_->X.empty()) {
                 reserveLinesLeft(*single_, false);
+                // With an x column a single value makes no column point:
+                // the lines of them are left out when columns are made.
+                // They are counted by the buffer; the first is placed.
+                if (xIndex_ >= 0)
+                    placeFor_ = &firstSingle_;
+            }
             single_->quickAddDoubleValue(singleCount_++, values_[0]);
-            // With an x column the value makes no column point.
-            if (xIndex_ >= 0)
-                leaveOut(singleLines_, 0);
         }
         if (n <= 0 || xIndex_ >= n) {
             if (n > 1 && anyValue(n))
-                leaveOut(leftOut_, ImportOutcome::TooFewValues);
+                leaveOut(ImportOutcome::TooFewValues);
             return;
         }
         // A row without its x value has nothing to place its values at.
         if (xIndex_ >= 0 && empty_[xIndex_] && n > 1 && anyValue(n))
-            leaveOut(leftOut_, ImportOutcome::EmptyValue);
+            leaveOut(ImportOutcome::EmptyValue);
         if (xIndex_ < 0 || !empty_[xIndex_]) {
             const double x = xIndex_ < 0 ? rowCount_ : values_[xIndex_];
             const int count = n - (xIndex_ >= 0 ? 1 : 0);
@@ -1697,8 +1700,7 @@ private:
         severalValues_ |= n > 1;
         if (n < 2 || n > 4 || empty_[0] || empty_[1]) {
             if (n > 0 && anyValue(n))
-                leaveOut(leftOut_,
-                         n < 2       ? ImportOutcome::TooFewValues
+                leaveOut(n < 2       ? ImportOutcome::TooFewValues
                              : n > 4 ? ImportOutcome::TooManyValues
                                      : ImportOutcome::EmptyValue);
             return;

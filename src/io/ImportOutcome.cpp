@@ -39,8 +39,9 @@ QStringList ImportOutcome::notices() const
         const QString where = leftOut.firstLine == 0 ? QString()
             : leftOut.lines == 1                     ? QStringLiteral(" (line %1)").arg(leftOut.firstLine)
                                  : QStringLiteral(" (the first is line %1)").arg(leftOut.firstLine);
-        const QString count = leftOut.lines == 1 ? QStringLiteral("1 line%1 was").arg(of)
-                                                 : QStringLiteral("%1 lines%2 were").arg(leftOut.lines).arg(of);
+        const QString count = leftOut.lines == 1
+            ? QStringLiteral("1 line%1 was").arg(of)
+            : QStringLiteral("%1 lines%2 were").arg(leftOut.lines).arg(of);
         out << QStringLiteral("%1 left out%2: %3").arg(count, where, reasonsText(leftOut.reasons));
     }
     if (!unseenSeparator.isEmpty())
