@@ -138,15 +138,16 @@ TEST(ImportNotices, SayHowManyWhereAndWhy)
     o.name = QStringLiteral("units.txt");
     EXPECT_TRUE(o.notices().isEmpty());
     o.leftOut = {3, 2, ImportOutcome::NotPlainAscii};
-    EXPECT_EQ(o.notices(), QStringList{QStringLiteral(
-                               "3 lines of \"units.txt\" were left out (the first is line 2): "
-                               "characters outside plain ASCII")});
+    EXPECT_EQ(o.notices(),
+              QStringList{QStringLiteral("3 lines of \"units.txt\" were left out (the first is line 2): "
+                                         "characters outside plain ASCII")});
     o.leftOut = {1, 7, ImportOutcome::TooFewValues | ImportOutcome::EmptyValue};
     o.unseenSeparator = QStringLiteral("\t");
     o.name.clear();
     EXPECT_EQ(o.notices(),
-              (QStringList{QStringLiteral("1 line was left out (line 7): too few values, an empty x or y field"),
-                           QStringLiteral("No line holds the separator \"\\t\": each line was read as one field")}));
+              (QStringList{
+                  QStringLiteral("1 line was left out (line 7): too few values, an empty x or y field"),
+                  QStringLiteral("No line holds the separator \"\\t\": each line was read as one field")}));
 }
 
 // A line left out far into a large file is numbered right, whether the
@@ -160,7 +161,8 @@ TEST(ImportNotices, NumberTheFirstLineFarIntoALargeFile)
         if (i == 300'000)
             text += "17\n"; // line i + 2
         if (i == 350'000)
-            text += "5 6 \xC2\xB0" "C\n";
+            text += "5 6 \xC2\xB0"
+                    "C\n";
     }
     Options o;
     o.noTime = true;
@@ -174,7 +176,8 @@ TEST(ImportNotices, NumberTheFirstLineFarIntoALargeFile)
         ASSERT_TRUE(outcome.ok());
         EXPECT_EQ(outcome.leftOut.lines, 2u);
         EXPECT_EQ(outcome.leftOut.firstLine, 300'002u);
-        EXPECT_EQ(outcome.leftOut.reasons, unsigned(ImportOutcome::NotPlainAscii | ImportOutcome::TooFewValues));
+        EXPECT_EQ(outcome.leftOut.reasons,
+                  unsigned(ImportOutcome::NotPlainAscii | ImportOutcome::TooFewValues));
         ASSERT_EQ(d.DB.size(), 1u);
         EXPECT_EQ(d.DB[0]->nop(), lines);
     }
