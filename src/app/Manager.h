@@ -25,6 +25,7 @@
 #include "app/LaunchOptions.h"
 #include "app/Preferences.h"
 #include "app/TextFormat.h"
+#include "io/ImportOutcome.h"
 #include "macro/MacroHost.h"
 #include "model/DocumentFunctions.h"
 #include "platform/Alert.h"
@@ -362,6 +363,9 @@ public:
     void closeDocument();
     void printDocument();
     void importFile(); // ASCII import
+    // What an ASCII import came to, told: a failure as its alert, what it
+    // left out as notices about the document.
+    void tellImport(VexaDocument& document, const ImportOutcome& outcome);
     void binaryImport();
     void exportASCII();
     void savePDF();
@@ -539,6 +543,10 @@ public:
     bool consoleAtLineStart() const override { return console_.atLineStart(); }
     void consoleAppend(const QString& text, bool error) override;
     void consoleClear() override;
+    // With windows on the screen a passing notice over the document's
+    // window (TransientNotice); without, a line on standard error
+    // (consoleErr). Never an alert, never a failure of the run.
+    void notice(VexaDocument* document, const QString& text) override;
     // A new document window (hidden in a hidden run) whose document becomes
     // the current one.
     VexaDocument* newDocument() override;
@@ -580,7 +588,7 @@ public:
 protected:
     // The launch's "-i": imports the file into the start document. Not done
     // (with the reason) when nothing was read; shows nothing.
-    virtual Outcome importStartFile(VexaDocument& document, const QString& path);
+    virtual ImportOutcome importStartFile(VexaDocument& document, const QString& path);
     // The launch's "-m": runs the macro file on the start document. Failed,
     // with the message, when the file could not be read or the run wrote an
     // error to the console.

@@ -275,11 +275,18 @@ void Manager::importFile()
         // adds nothing.
         for (const QString& path : paths)
             if (PD)
-                Alert::show(ASCIIImport::importFile(*PD, panelAccessories().asciiOptions(path)));
+                tellImport(*PD, ASCIIImport::importFile(*PD, panelAccessories().asciiOptions(path)));
     }
     // Also after Cancel: the panel opens next time as it was left.
     if (PD)
         panelAccessories().storeAscii(UserDefaults::standard());
+}
+
+void Manager::tellImport(VexaDocument& document, const ImportOutcome& outcome)
+{
+    Alert::show(outcome);
+    for (const QString& text : outcome.notices())
+        notice(&document, text);
 }
 
 void Manager::binaryImport()

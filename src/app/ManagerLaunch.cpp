@@ -119,8 +119,8 @@ void Manager::applicationDidFinishLaunching()
     // Each step checks that the start document is still open: a step may
     // close it.
     if (!options_.importFile.isEmpty() && startPD == start) {
-        const Outcome imported = importStartFile(*start, options_.importFile);
-        Alert::show(imported);
+        const ImportOutcome imported = importStartFile(*start, options_.importFile);
+        tellImport(*start, imported);
         if (!imported.ok())
             reportLaunchError(
                 QStringLiteral("cannot import %1: %2")
@@ -142,7 +142,7 @@ void Manager::applicationDidFinishLaunching()
     }
 }
 
-Outcome Manager::importStartFile(VexaDocument& document, const QString& path)
+ImportOutcome Manager::importStartFile(VexaDocument& document, const QString& path)
 {
     // The fixed settings of the option: numbers picked out of each line,
     // x in the first column, dates recognised.

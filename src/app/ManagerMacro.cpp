@@ -8,6 +8,7 @@
 #include "app/DocumentWindowQt.h"
 #include "app/KeptWindowPlace.h"
 #include "app/MacroEditor.h"
+#include "app/TransientNotice.h"
 #include "app/WindowPlacement.h"
 #include "macro/Macro.h"
 #include "model/VexaDocument.h"
@@ -105,6 +106,20 @@ void Manager::consoleAppend(const QString& text, bool error)
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
     std::fflush(stream);
     consoleOpenLine_ = rest.endsWith(QLatin1Char('\n')) ? nullptr : stream;
+}
+
+void Manager::notice(VexaDocument* document, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    if (DocumentWindowQt* w = windowsVisible() ? windowOf(document) : nullptr) {
+        TransientNotice::post(w, text);
+        return;
+    }
+    endConsoleStreamLine();
+    const QByteArray line = (QStringLiteral("vexa: ") + text + QLatin1Char('\n')).toLocal8Bit();
+    std::fwrite(line.constData(), 1, std::size_t(line.size()), consoleErr);
+    std::fflush(consoleErr);
 }
 
 void Manager::endConsoleStreamLine()

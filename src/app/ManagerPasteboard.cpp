@@ -182,11 +182,13 @@ namespace {
 
 // Text is imported as an ASCII file would be: numbers picked out of each
 // line, x in the first column, dates recognised.
-void pasteText(VexaDocument& document, const QString& text)
+void pasteText(MacroHost& host, VexaDocument& document, const QString& text)
 {
     ASCIIImport::ImportOptions options;
     options.source = QStringLiteral("Pasteboard");
-    const Outcome outcome = ASCIIImport::importText(document, text, options);
+    const ImportOutcome outcome = ASCIIImport::importText(document, text, options);
+    for (const QString& notice : outcome.notices())
+        host.notice(&document, notice);
     if (outcome.ok() || Alert::show(outcome))
         return;
     if (outcome.message().startsWith(QStringLiteral("No numbers")))
@@ -209,7 +211,7 @@ void Manager::paste()
     VexaDocument& d = *PD;
 
     if (data->hasText()) {
-        pasteText(d, data->text());
+        pasteText(*this, d, data->text());
         return;
     }
     if (data->hasFormat(graphicMimeType())) {

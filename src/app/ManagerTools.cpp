@@ -207,8 +207,9 @@ ASCIIImport::ImportOptions dropOptions(const QString& source)
 
 bool Manager::importDroppedText(VexaDocument& document, const QString& text)
 {
-    const Outcome outcome = ASCIIImport::importText(document, text, dropOptions(QStringLiteral("Drag&Drop")));
-    Alert::show(outcome);
+    const ImportOutcome outcome
+        = ASCIIImport::importText(document, text, dropOptions(QStringLiteral("Drag&Drop")));
+    tellImport(document, outcome);
     return outcome.ok();
 }
 
@@ -216,7 +217,7 @@ bool Manager::importDroppedFile(VexaDocument& document, const QString& path)
 {
     ASCIIImport::ImportOptions o = dropOptions(QStringLiteral("Pasteboard"));
     o.path = path;
-    const Outcome outcome = ASCIIImport::importFile(document, o);
-    Alert::show(outcome);
+    const ImportOutcome outcome = ASCIIImport::importFile(document, o);
+    tellImport(document, outcome);
     return outcome.ok();
 }

@@ -2,6 +2,7 @@
 
 #include "io/AsciiFastLines.h"
 #include "io/AsciiTextFile.h"
+#include "io/ImportOutcome.h"
 #include "model/DataBuffer.h"
 #include "model/ManagerServices.h"
 #include "model/SharedColumn.h"
@@ -15,6 +16,7 @@
 #include "util/TextHelpers.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <unicode/gregocal.h>
@@ -845,6 +847,7 @@ public:
         for (std::size_t k = 0; k < columns_.size(); ++k)
             if (inStep_[k])
                 columns_[k]->X = x;
+        singleDropped_ = columnPoints;
         if (columnPoints)
             out = std::move(columns_);
         else if (!single_->X.empty())
@@ -861,6 +864,28 @@ public:
 
     bool sawDate() const { return sawDate_; }
     const DateLines* dates() const { return dates_.get(); }
+
+    // The lines that began like data and gave no point, once the buffers are
+    // taken: where the first one starts in the text (npos: none).
+    struct LeftOut {
+        size_t lines = 0;
+        size_t first = std::string::npos;
+        unsigned reasons = 0;
+    };
+    LeftOut leftOut() const
+    {
+        LeftOut out = leftOut_;
+        // Lines of one value went to the buffer of single values, which is
+        // dropped when columns were made.
+        if (singleDropped_ && xIndex_ >= 0 && singleCount_ > 0) {
+            out.lines += size_t(singleCount_);
+            out.first = std::min(out.first, firstSingle_);
+            out.reasons |= ImportOutcome::TooFewValues;
+        }
+        return out;
+    }
+    // Whether any line read gave more than one field (or value).
+    bool sawSeveralValues() const { return severalValues_; }
 
 private:
     using Flags = std::array<unsigned char, ASCIIImport::maxFields>;
@@ -922,6 +947,15 @@ private:
 
     std::unique_ptr<DateLines> dates_;
     int failedDateLines_ = 0;
+    // Lines passed over are counted where they are refused; the place of
+    // the first of each kind is found when the line has been dealt with
+    // (placeFor_ is then set), by whoever knows where the line stands.
+    LeftOut leftOut_;
+    size_t firstSingle_ = std::string::npos; // the first line of one value
+    size_t* placeFor_ = nullptr;
+    bool singleDropped_ = false;
+    bool severalValues_ = false;
+    size_t carefulAt_ = 0; // of the line the careful reader was given, in the text
     bool sawDate_ = false;
     std::string rewritten_;
 
@@ -1016,10 +1050,11 @@ private:
         quick_ = std::make_unique<AsciiFastLines>(syntax);
     }
 
-    // One line of the text (without its line feed) through the careful
-    // reader, on a copy: it may hold several lines by other breaks. False
-    // for a NUL byte, which makes the file no text.
-    bool careful(const char* p, size_t len)
+    // One line of the text (without its line feed), which starts at `at`
+    // in the text, through the careful reader, on a copy: it may hold
+    // several lines by other breaks. False for a NUL byte, which makes the
+    // file no text.
+    bool careful(const char* p, size_t len, size_t at)
     {
         if (std::memchr(p, '\0', len))
             return false;
@@ -1036,8 +1071,10 @@ private:
             blankOut(scratch_.data(), len, ',');
         if (blankPeriods_)
             blankOut(scratch_.data(), len, '.');
-        forEachLine(scratch_.data(), len, utf8_,
-                    [this](char* q, size_t n, bool ascii) { line(q, n, ascii); });
+        carefulAt_ = at;
+        forEachLine(scratch_.data(), len, utf8_, [this](char* q, size_t n, bool ascii) {
+            line(q, n, ascii, carefulAt_ + size_t(q - scratch_.data()));
+        });
         return true;
     }
 
@@ -1053,7 +1090,7 @@ private:
         while (p < end && !(untilSettled && quick_ && datesSettled())) {
             const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
             const char* e = nl ? nl : end;
-            if (!careful(p, size_t(e - p)))
+            if (!careful(p, size_t(e - p), file_->pieceStart() + size_t(p - piece_)))
                 return false;
             p = nl ? nl + 1 : end;
             position_ = file_->pieceStart() + size_t(p - piece_);
@@ -1361,7 +1398,8 @@ private:
                 if (kind == AsciiFastLines::Skip)
                     continue;
                 if (kind == AsciiFastLines::Careful) {
-                    if (!careful(p + r.careful[nextCareful], r.careful[nextCareful + 1]))
+                    if (!careful(p + r.careful[nextCareful], r.careful[nextCareful + 1],
+                                 round.offset + r.careful[nextCareful]))
                         return false;
                     nextCareful += 2;
                     continue;
@@ -1377,9 +1415,76 @@ private:
                     addErrorPoint(kind);
                 else
                     addColumnPoints(kind);
+                if (placeFor_) [[unlikely]]
+                    place(round.offset
+                          + size_t(lineStart(p + round.bounds[k], p + round.bounds[k + 1], line - 1) - p));
             }
         }
         return true;
+    }
+
+    // Where line `index` (counted from 0 by line feeds) of [p, end) starts.
+    static const char* lineStart(const char* p, const char* end, size_t index)
+    {
+        for (; index > 0 && p < end; --index) {
+            const void* nl = std::memchr(p, '\n', size_t(end - p));
+            p = nl ? static_cast<const char*>(nl) + 1 : end;
+        }
+        return p;
+    }
+
+    // The first line of a kind just counted starts at `at`.
+    void place(size_t at)
+    {
+        if (placeFor_)
+            *placeFor_ = at;
+        placeFor_ = nullptr;
+    }
+
+    // Counts a line passed over; the first is placed by the caller.
+    void leaveOut(unsigned reason)
+    {
+        if (leftOut_.lines++ == 0)
+            placeFor_ = &leftOut_.first;
+        leftOut_.reasons |= reason;
+    }
+
+    // Whether any of the n fields read held something.
+    bool anyValue(int n) const
+    {
+        for (int i = 0; i < n; ++i)
+            if (!empty_[size_t(i)])
+                return true;
+        return false;
+    }
+
+    // A line that cannot be read as plain ASCII is left out whole; it is
+    // told of when what is left of it after the comment text starts like a
+    // number and holds no text to ignore.
+    void leaveOutUnreadable(const char* p, size_t len, size_t at)
+    {
+        if (!cut_.isEmpty())
+            if (const void* hit = memmem(p, len, cut_.constData(), size_t(cut_.size())))
+                len = size_t(static_cast<const char*>(hit) - p);
+        if (!ignore_.isEmpty() && memmem(p, len, ignore_.constData(), size_t(ignore_.size())))
+            return;
+        if (!startsLikeNumber(p, len))
+            return;
+        leaveOut(ImportOutcome::NotPlainAscii);
+        place(at);
+    }
+
+    // Blanks, a sign perhaps, then a digit, or a point or comma and a digit.
+    static bool startsLikeNumber(const char* p, size_t len)
+    {
+        const char* const end = p + len;
+        while (p < end && isBlank(*p))
+            ++p;
+        if (p < end && (*p == '+' || *p == '-'))
+            ++p;
+        if (p < end && (*p == '.' || *p == ','))
+            ++p;
+        return p < end && *p >= '0' && *p <= '9';
     }
 
     // Whether rows of an x value and one y value may go to their columns by
@@ -1424,7 +1529,7 @@ private:
             *p++ = ' ';
     }
 
-    void line(char* p, size_t len, bool ascii)
+    void line(char* p, size_t len, bool ascii, size_t at)
     {
         if (dates_ && failedDateLines_ <= ASCIIImport::maxFailedDateLines && !allBlank(p, len)) {
             switch (dates_->parseDateLine(p, len, ascii, rewritten_)) {
@@ -1435,13 +1540,21 @@ private:
                 break;
             case DateLines::Rewritten:
                 sawDate_ = true;
-                if (isAscii(rewritten_))
-                    readLine(rewritten_.data(), rewritten_.size());
+                if (!isAscii(rewritten_)) {
+                    leaveOutUnreadable(p, len, at);
+                    return;
+                }
+                readLine(rewritten_.data(), rewritten_.size());
+                place(at);
                 return;
             }
         }
-        if (ascii)
-            readLine(p, len);
+        if (!ascii) {
+            leaveOutUnreadable(p, len, at);
+            return;
+        }
+        readLine(p, len);
+        place(at);
     }
 
     static bool allBlank(const char* p, size_t len)
@@ -1515,14 +1628,26 @@ private:
 
     void addColumnPoints(int n)
     {
+        severalValues_ |= n > 1;
         if (n == 1 && !empty_[0]) {
-            if (single_->X.empty())
+            if (single_->X.empty()) {
                 reserveLinesLeft(*single_, false);
+                // With an x column a single value makes no column point:
+                // the lines of them are left out when columns are made.
+                // They are counted by the buffer; the first is placed.
+                if (xIndex_ >= 0)
+                    placeFor_ = &firstSingle_;
+            }
             single_->quickAddDoubleValue(singleCount_++, values_[0]);
         }
-        if (n <= 0 || xIndex_ >= n)
+        if (n <= 0 || xIndex_ >= n) {
+            if (n > 1 && anyValue(n))
+                leaveOut(ImportOutcome::TooFewValues);
             return;
+        }
         // A row without its x value has nothing to place its values at.
+        if (xIndex_ >= 0 && empty_[xIndex_] && n > 1 && anyValue(n))
+            leaveOut(ImportOutcome::EmptyValue);
         if (xIndex_ < 0 || !empty_[xIndex_]) {
             const double x = xIndex_ < 0 ? rowCount_ : values_[xIndex_];
             const int count = n - (xIndex_ >= 0 ? 1 : 0);
@@ -1572,8 +1697,14 @@ private:
 
     void addErrorPoint(int n)
     {
-        if (n < 2 || n > 4 || empty_[0] || empty_[1])
+        severalValues_ |= n > 1;
+        if (n < 2 || n > 4 || empty_[0] || empty_[1]) {
+            if (n > 0 && anyValue(n))
+                leaveOut(n < 2       ? ImportOutcome::TooFewValues
+                             : n > 4 ? ImportOutcome::TooManyValues
+                                     : ImportOutcome::EmptyValue);
             return;
+        }
         const double ex = n == 4 ? values_[2] : 0;
         const double ey = n == 4 ? values_[3] : n == 3 ? values_[2] : 0;
         if (errors_->X.empty())
@@ -1587,9 +1718,33 @@ QString quoted(const QString& path)
     return QLatin1Char('"') + path + QLatin1Char('"');
 }
 
+// The number of the line of the text that starts at `offset`, counted from 1
+// as an editor counts them: lines end in a line feed, CR LF or a lone CR.
+// The text is read again up to there, which only an import that left lines
+// out does. 0 when it cannot be read again.
+size_t lineNumberAt(const QString& path, size_t offset)
+{
+    AsciiTextFile file;
+    if (!file.open(path).ok())
+        return 0;
+    size_t line = 1;
+    std::string_view piece;
+    while (file.next(piece)) {
+        const size_t start = file.pieceStart();
+        const size_t n = std::min(piece.size(), offset - std::min(offset, start));
+        line += countByte(piece.data(), n, '\n');
+        if (countByte(piece.data(), n, '\r') > 0)
+            for (size_t i = 0; i < n; ++i)
+                line += piece[i] == '\r' && (i + 1 == piece.size() || piece[i + 1] != '\n');
+        if (start + piece.size() >= offset)
+            return line;
+    }
+    return 0;
+}
+
 } // namespace
 
-Outcome ASCIIImport::importFile(VexaDocument& document, const ImportOptions& options)
+ImportOutcome ASCIIImport::importFile(VexaDocument& document, const ImportOptions& options)
 {
     if (options.mode != ColumnMode && options.mode != ErrorMode)
         return Outcome::empty(QStringLiteral("Unknown import mode %1").arg(options.mode));
@@ -1615,8 +1770,26 @@ Outcome ASCIIImport::importFile(VexaDocument& document, const ImportOptions& opt
         document.gdf = reader.dates() ? reader.dates()->gdf() : QString();
         document.gn = reader.dates() ? reader.dates()->gn() : 0;
         std::vector<std::unique_ptr<DataBuffer>> made = reader.takeBuffers();
+        // What was passed over goes with the outcome, also when nothing was
+        // read: it may well say why.
+        ImportOutcome told;
+        told.name = QFileInfo(path).fileName();
+        const Reader::LeftOut leftOut = reader.leftOut();
+        if (leftOut.lines > 0)
+            told.leftOut = {leftOut.lines, lineNumberAt(path, leftOut.first), leftOut.reasons};
+        // Only lines that gave something tell of the separator.
+        if (!options.separator.isEmpty() && !reader.sawSeveralValues()
+            && (!made.empty() || leftOut.lines > 0))
+            told.unseenSeparator = options.separator;
+        const auto tell = [&told](Outcome outcome) {
+            ImportOutcome o(std::move(outcome));
+            o.leftOut = told.leftOut;
+            o.unseenSeparator = told.unseenSeparator;
+            o.name = told.name;
+            return o;
+        };
         if (made.empty())
-            return Outcome::empty(QStringLiteral("No numbers were found in %1").arg(quoted(path)));
+            return tell(Outcome::empty(QStringLiteral("No numbers were found in %1").arg(quoted(path))));
 
         document.DB.reserve(document.DB.size() + made.size());
         for (auto& b : made) {
@@ -1631,13 +1804,13 @@ Outcome ASCIIImport::importFile(VexaDocument& document, const ImportOptions& opt
             document.setAxis(AxisX1, &AxisSettings::axismode, int(AxisTime), VexaDocument::Redraw::Later);
         ManagerServices* manager = document.M ? document.M : &ManagerServices::idle();
         document.rescale(true, manager->axis12());
-        return Outcome::done();
+        return tell(Outcome::done());
     } catch (const std::bad_alloc&) {
         return failed(QStringLiteral("The file %1 is too large to import").arg(quoted(path)));
     }
 }
 
-Outcome ASCIIImport::importText(VexaDocument& document, const QString& text, ImportOptions options)
+ImportOutcome ASCIIImport::importText(VexaDocument& document, const QString& text, ImportOptions options)
 {
     const QByteArray bytes = text.toUtf8();
     if (bytes.contains('\0'))
@@ -1649,5 +1822,7 @@ Outcome ASCIIImport::importText(VexaDocument& document, const QString& text, Imp
                                    .arg(error.isEmpty() ? QStringLiteral("write error") : error),
                                alertTitle());
     options.path = file->path();
-    return importFile(document, options);
+    ImportOutcome outcome = importFile(document, options);
+    outcome.name.clear(); // the temporary file is no name of the user's
+    return outcome;
 }

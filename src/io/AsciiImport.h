@@ -4,7 +4,7 @@
 // per value column, or one buffer of x, y and errors per line. A date or a
 // date and time at the start of a line becomes seconds on a time axis.
 
-#include "platform/Outcome.h"
+#include "io/ImportOutcome.h"
 
 #include <QString>
 
@@ -52,16 +52,24 @@ public:
     // the controller chooses (ManagerServices::axis12) and replots. Done
     // when any point was read. Shows nothing.
     //
+    // Lines the rules leave out are counted where they begin like data: a
+    // line that is not plain ASCII and starts like a number, a line of
+    // values too few for the x column (a line of one value, when other lines
+    // made columns) or, in error mode, of a count other than two to four,
+    // and a line whose x (or y) field is empty. Comment, header and blank
+    // lines are not. They, and a separator no line held, come with a Done or
+    // Empty outcome (ImportOutcome::notices()).
+    //
     // When nothing was read the document is left exactly as it was and the
     // outcome says why: Empty for a missing path or a directory, an unknown
     // mode or a file without numbers; Failed, titled alertTitle(), for a
     // file that cannot be read, is not text, or does not fit in memory.
-    static Outcome importFile(VexaDocument& document, const ImportOptions& options);
+    static ImportOutcome importFile(VexaDocument& document, const ImportOptions& options);
     // The same for a text in memory (pasted or dropped): it is imported
     // from a temporary file of its UTF-8 bytes, which is gone again when
     // this returns; options.path is not used. A text holding a NUL
     // character is no plain text and imports nothing (Empty).
-    static Outcome importText(VexaDocument& document, const QString& text, ImportOptions options);
+    static ImportOutcome importText(VexaDocument& document, const QString& text, ImportOptions options);
 
     static QString alertTitle() { return QStringLiteral("ASCII Import Error"); }
 

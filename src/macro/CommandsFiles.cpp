@@ -171,8 +171,11 @@ void doImport(Macro& m, const MacroCommandCall& call)
     o.noTime = false;
     o.commaSeparates = true;
     o.periodSeparates = false;
-    const Outcome outcome = ASCIIImport::importFile(*m.PD, o);
+    const ImportOutcome outcome = ASCIIImport::importFile(*m.PD, o);
     Alert::show(outcome);
+    if (m.M)
+        for (const QString& notice : outcome.notices())
+            m.M->notice(m.PD, notice);
     if (!outcome.ok())
         fail(m, call, "Import failed", outcome.message());
 }

@@ -6,6 +6,10 @@
 #include "model/VexaDocument.h"
 #include "platform/Alert.h"
 
+#include <QByteArray>
+
+#include <cstdio>
+
 void MacroHost::consoleWrite(const QString& text, bool error)
 {
     if (text.isEmpty())
@@ -13,6 +17,13 @@ void MacroHost::consoleWrite(const QString& text, bool error)
     if (error)
         ++consoleErrorsWritten_;
     consoleAppend(consoleAtLineStart() ? text : QLatin1Char('\n') + text, error);
+}
+
+void MacroHost::notice(VexaDocument*, const QString& text)
+{
+    const QByteArray line = (QStringLiteral("vexa: ") + text).toLocal8Bit();
+    std::fprintf(stderr, "%s\n", line.constData());
+    std::fflush(stderr);
 }
 
 bool MacroHost::getInput(const QString& message)

@@ -60,6 +60,10 @@ public:
     void consoleWrite(const QString& text, bool error);
     // Errors written through consoleWrite so far.
     int consoleErrorsWritten() const { return consoleErrorsWritten_; }
+    // Tells the user something in passing about the document (what an
+    // import left out): no question, no failure of the run. By default a
+    // line on standard error.
+    virtual void notice(VexaDocument* document, const QString& text);
 
     // --- documents ----------------------------------------------------------------
     // Opens a new untitled document window, which becomes the current

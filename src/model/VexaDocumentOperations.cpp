@@ -394,14 +394,15 @@ Outcome VexaDocument::functionGenerator(int xflag, double from, double to, int n
         // Both columns are written whole: huge pages spare most of the page
         // faults of fresh memory.
         HugePages::reserve(arguments, std::size_t(n));
-        // The step is accumulated, as the points have always been placed, so
-        // rounding may leave the last one out; the count caps the loop where
-        // a step below the resolution of v would never reach `to`.
-        double v = from;
-        for (int count = 0; v <= to && count < n; ++count) {
-            arguments.push_back(v);
-            v = v + step;
-        }
+        // Each point is placed from `from` on its own, not by adding up the
+        // step, so rounding can neither drop the last point nor drift: the
+        // buffer holds n points, the first at `from` and the last exactly at
+        // `to`. i·step grows with i and is never past the span, so the points
+        // never decrease; the bound only guards the last ulp.
+        const int last = n - 1;
+        for (int i = 0; i < last; ++i)
+            arguments.push_back(std::min(to, from + double(i) * step));
+        arguments.push_back(to);
         results = HugePages::makeVector<double>(arguments.size());
     } catch (const std::bad_alloc&) {
         return Outcome::failed(QStringLiteral("not enough memory for %1 points").arg(n),

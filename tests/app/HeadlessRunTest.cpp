@@ -93,6 +93,47 @@ TEST_F(HeadlessRun, OptionsEndWithAStatusThatTellsWhetherTheyWorked)
     }
 }
 
+// An import that left lines out says so on standard error, and the run
+// still succeeds: the import did what it was set to do.
+TEST_F(HeadlessRun, AnImportTellsWhatItLeftOutOnStandardErrorAndSucceeds)
+{
+    ASSERT_FALSE(scratchFile(QStringLiteral("units.txt"),
+                             "# Temperatur \xC2\xB0"
+                             "C\n1 2\n2 20,5 \xC2\xB0"
+                             "C\n3 3.2 \xC2\xB5s\n")
+                     .isEmpty());
+    ASSERT_FALSE(scratchFile(QStringLiteral("tabs.txt"), "1\t10\n2\t20\n").isEmpty());
+    ASSERT_FALSE(scratchFile(QStringLiteral("clean.txt"), "1 2\n3 4\n").isEmpty());
+    const QString macro
+        = scratchFile(QStringLiteral("notices.mac"),
+                      "import units.txt 0\nimport tabs.txt 0 ';'\nimport clean.txt 0\nprint done\n");
+    const QString units
+        = QStringLiteral("vexa: 2 lines of \"units.txt\" were left out (the first is line 3): "
+                         "characters outside plain ASCII\n");
+    const QString tabs = QStringLiteral(
+        "vexa: No line of \"tabs.txt\" holds the separator \";\": each line was read as one field\n");
+    const struct {
+        const char* what;
+        QStringList arguments;
+        QString err;
+        QString out;
+    } cases[] = {
+        {"-i", {"-i", "units.txt", "-h", "yes", "-q", "yes"}, units, ""},
+        {"-i, clean", {"-i", "clean.txt", "-h", "yes", "-q", "yes"}, "", ""},
+        {"macro", {"-m", macro, "-h", "yes", "-q", "yes"}, units + tabs, "done \n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ChildRun r = runProgram(c.arguments, TestSupport::scratchDir());
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.err)) << r.err.toStdString();
+        EXPECT_EQ(r.err.count(QStringLiteral("vexa: ")), c.err.count(QStringLiteral("vexa: ")))
+            << r.err.toStdString();
+        EXPECT_EQ(r.out, c.out);
+    }
+}
+
 // A batch that converts several documents goes on after close: the next
 // open gives it a document again. A failed open ends it.
 TEST_F(HeadlessRun, ABatchGoesOnAfterCloseAndStopsAtAFailedOpen)

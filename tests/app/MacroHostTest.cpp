@@ -6,6 +6,7 @@
 #include "app/DocumentWindowQt.h"
 #include "app/MacroEditor.h"
 #include "app/Manager.h"
+#include "app/TransientNotice.h"
 #include "macro/Macro.h"
 #include "model/DataBuffer.h"
 #include "model/VexaDocument.h"
@@ -139,6 +140,44 @@ TEST(ManagerMacroHost, ConsoleColoursAndSplitsItsLinesOverTwoStreams)
     }
     EXPECT_EQ(out.text(), QStringLiteral("a \nb \nc \nd \n"));
     EXPECT_EQ(err.text(), QStringLiteral("Unkown command: foo\n"));
+}
+
+// What an import left out is told in passing, from every door: over the
+// document's window while windows are shown, on standard error without
+// them. Never an alert, never an error of the run.
+TEST(ManagerMacroHost, ImportNoticesGoOverTheWindowOrToStandardError)
+{
+    const QString path = writeScratch(QStringLiteral("units.txt"),
+                                      "1 2\n2 20,5 \xC2\xB0"
+                                      "C\n3 4\n");
+    const QString told
+        = QStringLiteral("1 line of \"units.txt\" was left out (line 2): characters outside plain ASCII");
+    ScriptedAlerts alerts;
+    Stream err;
+    Manager m;
+    m.consoleErr = err.get();
+    VexaDocument& d = currentHidden(m, 0);
+    QWidget* window = Manager::windowOf(&d);
+
+    m.setWindowsVisible(true);
+    run(m, QStringLiteral("import '%1' 0").arg(path));
+    ASSERT_NE(TransientNotice::of(window), nullptr);
+    EXPECT_EQ(TransientNotice::of(window)->lines(), QStringList{told});
+    EXPECT_TRUE(m.importDroppedFile(d, path));
+    EXPECT_EQ(TransientNotice::of(window)->lines(), (QStringList{told, told}));
+    // Dropped text has no file name of the user's.
+    EXPECT_TRUE(m.importDroppedText(d, QStringLiteral("1 2\n3\n")));
+    EXPECT_EQ(TransientNotice::of(window)->lines().last(),
+              QStringLiteral("1 line was left out (line 2): too few values"));
+    EXPECT_EQ(err.text(), QString());
+
+    m.setWindowsVisible(false);
+    run(m, QStringLiteral("import '%1' 0").arg(path));
+    EXPECT_EQ(err.text(), QStringLiteral("vexa: ") + told + QLatin1Char('\n'));
+    EXPECT_EQ(TransientNotice::of(window)->lines().size(), 3);
+    EXPECT_TRUE(alerts.requests().empty());
+    EXPECT_EQ(m.consoleErrors(), 0);
+    EXPECT_EQ(d.bufferCount(), 4);
 }
 
 TEST(ManagerMacroHost, InputIsAskedThroughThePlatform)

@@ -460,7 +460,7 @@ public:
     int terminatedWith = -1;
 
 protected:
-    Outcome importStartFile(VexaDocument& d, const QString& path) override
+    ImportOutcome importStartFile(VexaDocument& d, const QString& path) override
     {
         log << QStringLiteral("import %1 hidden=%2 file=%3")
                    .arg(path)

@@ -90,6 +90,18 @@ TEST(CalcInspector, FunctionGeneratorAddsABufferAndRescales)
     EXPECT_EQ(f.d.bufferCount(), 3);
     ASSERT_EQ(f.alerts.requests().size(), 1u);
     EXPECT_EQ(f.alerts.requests()[0].title, QStringLiteral("Expression Error"));
+
+    // Every point typed, the last exactly at the maximum, as the comment says.
+    f.panel->faxis->button(0)->click();
+    f.panel->fexpr->setText(QStringLiteral("x"));
+    f.panel->fmin->setText(QStringLiteral("0"));
+    f.panel->fmax->setText(QStringLiteral("1"));
+    type(f.panel->fsteps, QStringLiteral("21"));
+    f.u().generateButton->click();
+    ASSERT_EQ(f.d.bufferCount(), 4);
+    EXPECT_EQ(f.b(3).nop(), 21);
+    EXPECT_EQ(f.b(3).xDoubleValueAt(20), 1);
+    EXPECT_EQ(f.b(3).comment, QStringLiteral("y=x (0-1,21)"));
 }
 
 TEST(CalcInspector, BufferExpressionChangesTheSelectedBuffersOnly)

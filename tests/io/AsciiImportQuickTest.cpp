@@ -73,6 +73,9 @@ struct Imported {
     std::vector<double> extents, rescaled;
     QString gdf;
     int gn = 0;
+    // What the import passed over.
+    ImportOutcome::LeftOut leftOut;
+    QString unseenSeparator;
 };
 
 Imported import(const QString& path, const Options& base)
@@ -81,9 +84,11 @@ Imported import(const QString& path, const Options& base)
     o.path = path;
     VexaDocument d;
     Imported r;
-    const Outcome outcome = ASCIIImport::importFile(d, o);
+    const ImportOutcome outcome = ASCIIImport::importFile(d, o);
     r.ok = outcome.ok();
     r.why = outcome.message();
+    r.leftOut = outcome.leftOut;
+    r.unseenSeparator = outcome.unseenSeparator;
     for (const auto& b : d.DB)
         for (const SharedColumn* v : {&b->X, &b->Y, &b->EX, &b->EY})
             r.columns.push_back(v->vector());
@@ -114,6 +119,10 @@ void expectSameReading(const std::string& text, const Options& options, const st
     EXPECT_EQ(quick.why.isEmpty(), careful.why.isEmpty()) << what;
     EXPECT_EQ(quick.gdf, careful.gdf) << what;
     EXPECT_EQ(quick.gn, careful.gn) << what;
+    EXPECT_EQ(quick.leftOut.lines, careful.leftOut.lines) << what;
+    EXPECT_EQ(quick.leftOut.firstLine, careful.leftOut.firstLine) << what;
+    EXPECT_EQ(quick.leftOut.reasons, careful.leftOut.reasons) << what;
+    EXPECT_EQ(quick.unseenSeparator, careful.unseenSeparator) << what;
     ASSERT_EQ(quick.columns.size(), careful.columns.size()) << what;
     for (size_t i = 0; i < quick.columns.size(); ++i)
         EXPECT_TRUE(sameBits(quick.columns[i], careful.columns[i]))
@@ -612,6 +621,8 @@ TEST(AsciiImportQuick, ReadsALargeFileOnAllThreadsAsOnOne)
         EXPECT_EQ(all.why, one.why);
         EXPECT_EQ(all.gdf, one.gdf);
         EXPECT_EQ(all.gn, one.gn);
+        EXPECT_EQ(all.leftOut, one.leftOut);
+        EXPECT_EQ(all.unseenSeparator, one.unseenSeparator);
         ASSERT_EQ(all.columns.size(), one.columns.size());
         for (size_t i = 0; i < all.columns.size(); ++i)
             EXPECT_TRUE(sameBits(all.columns[i], one.columns[i]))

@@ -193,6 +193,41 @@ TEST_P(FunctionGenerator, RunsOnlyForModesOneAndTwo)
 
 INSTANTIATE_TEST_SUITE_P(Macro, FunctionGenerator, testing::Values(0, 1, 2, 3));
 
+TEST(DataOperationCommands, FunctionGeneratorEndsAtTo)
+{
+    struct Case {
+        const char* from;
+        const char* to;
+        int n;
+        double first, last;
+    } cases[] = {
+        {"0", "1", 21, 0, 1},
+        {"0", "0.3", 11, 0, 0.3},
+        {"0.1", "0.7", 7, 0.1, 0.7},
+        {"-3.3", "-1.1", 23, -3.3, -1.1},
+        {"0.001", "0.003", 301, 0.001, 0.003},
+        {"2", "1000000", 99991, 2, 1e6},
+    };
+    for (const auto& c : cases) {
+        for (int mode : {1, 2}) {
+            FakeMacroHost host;
+            VexaDocument* doc = host.currentDocument({});
+            const QString line = QStringLiteral("fg %1 %2 %3 %4 x*2")
+                                     .arg(mode)
+                                     .arg(QLatin1String(c.from), QLatin1String(c.to))
+                                     .arg(c.n);
+            EXPECT_EQ(runMacro(host, line), QString());
+            ASSERT_EQ(doc->bufferCount(), 1) << line.toStdString();
+            const DataBuffer& b = *doc->DB[0];
+            const std::vector<double>& along = mode == 1 ? b.X.vector() : b.Y.vector();
+            ASSERT_EQ(b.nop(), c.n) << line.toStdString();
+            EXPECT_EQ(along.front(), c.first) << line.toStdString();
+            EXPECT_EQ(along.back(), c.last) << line.toStdString();
+            EXPECT_EQ((mode == 1 ? b.Y : b.X)[std::size_t(c.n - 1)], 2 * c.last);
+        }
+    }
+}
+
 // --- published results -------------------------------------------------------------------------
 
 TEST(DataOperationCommands, RegressionsLeaveTheFitOfTheLastBuffer)

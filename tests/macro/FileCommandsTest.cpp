@@ -407,6 +407,39 @@ TEST(FileCommands, ImportReadsWithTheCommandsSettings)
     }
 }
 
+// Lines the import leaves out are told in passing: no alert, no failure of
+// the run, and nothing at all for a clean file.
+TEST(FileCommands, ImportTellsWhatItLeftOut)
+{
+    ASSERT_FALSE(writeScratch(QStringLiteral("units.txt"),
+                              "1 2\n2 20,5 \xC2\xB0"
+                              "C\n3 4\n")
+                     .isEmpty());
+    ASSERT_FALSE(writeScratch(QStringLiteral("tabs.txt"), "1\t10\n2\t20\n").isEmpty());
+    ASSERT_FALSE(writeScratch(QStringLiteral("clean.txt"), "x y\n1 2\n3 4\n").isEmpty());
+    const struct {
+        const char* source;
+        const char* notice; // empty: none
+    } cases[] = {
+        {"import '$dir/units.txt' 0",
+         "1 line of \"units.txt\" was left out (line 2): characters outside plain ASCII"},
+        {"import '$dir/tabs.txt' 0 ';'",
+         "No line of \"tabs.txt\" holds the separator \";\": each line was read as one field"},
+        {"import '$dir/clean.txt' 0", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        FilesHost host;
+        host.drawnDocument();
+        ScriptedAlerts alerts;
+        EXPECT_EQ(run(host, QLatin1String(c.source) + QStringLiteral("\nprint after")),
+                  QStringLiteral("after "));
+        EXPECT_EQ(host.lastFailures, 0);
+        EXPECT_TRUE(alerts.requests().empty());
+        EXPECT_EQ(host.notices, *c.notice ? QStringList{QString::fromUtf8(c.notice)} : QStringList());
+    }
+}
+
 TEST(FileCommands, ImportsThatReadNothingAreFailuresAndTheRunGoesOn)
 {
     const QString empty = writeScratch(QStringLiteral("empty.txt"), "no numbers here\n");

@@ -40,6 +40,7 @@ public:
     int lastFailures = 0; // of the last run of runMacro
     bool lastStopped = false;
     std::function<void(const QString&)> onOutput;
+    QStringList notices; // told in passing, in order
 
     QHash<QString, QString> SV;
     std::atomic<PerlJobState> GMAP{PerlJobState::Idle};
@@ -52,6 +53,7 @@ public:
     {
         return console.isEmpty() || console.endsWith(QLatin1Char('\n'));
     }
+    void notice(VexaDocument*, const QString& text) override { notices << text; }
     void consoleAppend(const QString& text, bool error) override
     {
         console += text;

@@ -4,12 +4,15 @@
 #include "model/DataBufferOperations.h"
 #include "model/VexaDocument.h"
 #include "platform/Alert.h"
+#include "platform/CNumber.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -195,23 +198,18 @@ TEST_F(DocumentOperationsTest, FunctionGeneratorPointCounts)
     struct Case {
         double from, to;
         int n;
-        int points; // -1: n or n - 1
     } cases[] = {
-        {0, 1, 11, -1},
-        {0, 1, 2, 2},
-        {-1, 1, 3, 3},
-        {0, 0.3, 11, 10}, // ten accumulated steps of 0.3/10 reach 0.30000000000000004 > 0.3
+        {0, 1, 11},
+        {0, 1, 2},
+        {-1, 1, 3},
+        {0, 0.3, 11}, // ten added steps of 0.3/10 would reach 0.30000000000000004 > 0.3
     };
     for (const auto& c : cases) {
         doc.functionGenerator(0, c.from, c.to, c.n, QStringLiteral("x*x+k"));
         const DataBuffer& b = last();
-        if (c.points < 0) {
-            EXPECT_GE(b.nop(), c.n - 1);
-            EXPECT_LE(b.nop(), c.n);
-        } else {
-            EXPECT_EQ(b.nop(), c.points) << c.to;
-        }
+        EXPECT_EQ(b.nop(), c.n) << c.to;
         EXPECT_EQ(b.X.front(), c.from);
+        EXPECT_EQ(b.X.back(), c.to);
         for (int i = 0; i < b.nop(); ++i)
             EXPECT_EQ(b.y(i), b.x(i) * b.x(i) + 3);
         EXPECT_EQ(b.source, QStringLiteral("Function"));
@@ -229,6 +227,61 @@ TEST_F(DocumentOperationsTest, FunctionGeneratorPointCounts)
     // count still ends the loop.
     doc.functionGenerator(0, 1e16, 1e16 + 8, 1000, QStringLiteral("1"));
     EXPECT_LE(last().nop(), 1000);
+}
+
+// Every range gives exactly the points asked for, from `from` to exactly
+// `to`, never falling, each within rounding of its place on the even grid.
+TEST_F(DocumentOperationsTest, FunctionGeneratorSpansTheWholeRange)
+{
+    struct Case {
+        double from, to;
+        int n;
+    };
+    std::vector<Case> cases = {
+        {0, 1, 21},
+        {0, 0.3, 11},
+        {0.1, 0.7, 7},
+        {-3.3, -1.1, 23},
+        {-1e-300, 1e-300, 4},
+        {1e16, 1e16 + 8, 1000}, // steps below the resolution of the values
+        {978307200, 978393600, 86401}, // a day in seconds, as on a time axis
+        {-1e300, 1e300, 101},
+        {0, 1, 2},
+        {0, 1, 3'000'000},
+    };
+    // And a spread of ranges of every scale, the same on every run.
+    std::mt19937_64 random(41);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    std::uniform_int_distribution<int> exponent(-8, 8), count(2, 5000);
+    for (int i = 0; i < 300; ++i) {
+        const double scale = std::pow(10.0, exponent(random));
+        double a = unit(random) * scale, b = unit(random) * scale;
+        if (a == b)
+            continue;
+        if (b < a)
+            std::swap(a, b);
+        cases.push_back({a, b, count(random)});
+    }
+    for (const Case& c : cases) {
+        ASSERT_TRUE(doc.functionGenerator(0, c.from, c.to, c.n, QStringLiteral("x")).ok());
+        const Column& x = last().X.vector();
+        SCOPED_TRACE(testing::Message() << c.from << " to " << c.to << ", " << c.n);
+        ASSERT_EQ(x.size(), std::size_t(c.n));
+        EXPECT_EQ(x.front(), c.from);
+        EXPECT_EQ(x.back(), c.to);
+        EXPECT_TRUE(std::is_sorted(x.begin(), x.end()));
+        const double step = (c.to - c.from) / (c.n - 1);
+        const double slack
+            = 4 * std::numeric_limits<double>::epsilon() * std::max(std::abs(c.from), std::abs(c.to));
+        for (std::size_t i = 0; i < x.size(); i += 1 + x.size() / 64)
+            ASSERT_NEAR(x[i], c.from + double(i) * step, slack) << i;
+        EXPECT_EQ(last().comment,
+                  QStringLiteral("y=x (%1-%2,%3)")
+                      .arg(QString::fromStdString(CNumber::format("%g", c.from)),
+                           QString::fromStdString(CNumber::format("%g", c.to)))
+                      .arg(c.n));
+        doc.DB.clear();
+    }
 }
 
 TEST_F(DocumentOperationsTest, FunctionGeneratorRefusals)
