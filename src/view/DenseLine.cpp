@@ -172,6 +172,7 @@ public:
             return;
         active_ = false;
         out_.push_back({first_.x, first_.y, starts_});
+        out_.back().points = std::uint32_t(std::min<std::size_t>(last_.i - first_.i + 1, UINT32_MAX));
         const Kept* a = &low_;
         const Kept* b = &high_;
         if (b->i < a->i)
@@ -450,12 +451,40 @@ std::vector<Vertex> line(const double* X, const double* Y, std::size_t n, Column
     return out;
 }
 
-Bands::Bands(const Columns& columns, double width, const QRectF& guard)
+Weight::Weight(const Columns& columns, double width, Strokes strokes)
+        : scale_(columns.pixels ? columns.scale : 0)
+{
+    if (!(scale_ > 0))
+        return;
+    const double w = std::isfinite(width) ? std::min(std::fabs(width), 1e6) : 0;
+    pen = std::max(w * scale_, 1.0);
+    // Strokes stack only where each segment is a shape of its own; a path
+    // is filled once, and a vector target's viewer draws each path as one
+    // shape.
+    perSegment_ = strokes == Strokes::PerSegment;
+    // Measured on the raster engine: stacked, a line runs about a pixel and
+    // an eighth wider than its pen, a little more where it slants.
+    stacked = (perSegment_ ? pen + 1.125 : pen) / scale_;
+    // A span's strokes run mostly along it: a pen of a pixel or less is
+    // drawn a pixel wide and shaded across, and adds no more at the span's
+    // ends; a wider pen, filled, stacks at its rim all round.
+    spanEnds = (perSegment_ && pen > 1 ? pen + 1 : pen) / 2 / scale_;
+}
+
+bool Weight::stacks(std::uint32_t points, double length) const
+{
+    // Measured on the raster engine: up to about four points to a pixel of
+    // line their strokes ink no more than the pen, from about eight on a
+    // pixel more.
+    constexpr double perPixel = 4;
+    return perSegment_ && points > 1 && double(points - 1) >= perPixel * std::max(length * scale_, 1.0);
+}
+
+Bands::Bands(const Columns& columns, const Weight& weight, const QRectF& guard)
         : columns_(columns)
+        , half_(weight.spanEnds)
         , guard_(guard)
 {
-    const double pixel = columns.scale > 0 ? 1 / columns.scale : 0;
-    half_ = std::max(std::isfinite(width) ? std::min(std::fabs(width), 1e6) : 0, pixel) / 2;
 }
 
 void Bands::add(QPointF a, QPointF b)

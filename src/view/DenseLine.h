@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class QColor;
@@ -39,6 +40,15 @@ struct Columns {
     double offset = 0; // device column of view x 0
     // The columns are the device's pixels: spans are drawn as Bands.
     bool pixels = false;
+
+    // Columns that merge no vertex with another: the line through every
+    // point.
+    static Columns everyPoint(const VexaView::AxisMap& x)
+    {
+        Columns c;
+        c.x = x;
+        return c;
+    }
 
     // The data values [lo, hi) of the column that holds x. An empty
     // interval where the column cannot be told (a value the axis cannot
@@ -68,6 +78,35 @@ struct Vertex {
     // it is drawn as part of Bands, and of a line a segment from the column
     // before that stays within both spans is marked spanned.
     bool span = false;
+    // Of the first vertex of a run: how many points the run stands for
+    // (0 on the others).
+    std::uint32_t points = 0;
+};
+
+// How heavy a line through many points per pixel comes out. Every segment
+// stroked as a shape of its own on pixels inks, besides its pen, a little of
+// the pixels around it; where a pixel's worth of line holds many points
+// those little inks stack up, and the line through every point is about a
+// pixel wider than its pen. The points kept there are drawn with that wider
+// pen. A line stroked as one path is filled once and stacks nothing.
+struct Weight {
+    enum class Strokes { OnePath, PerSegment };
+    // A pen `width` view points wide (0: the device's thinnest) on the
+    // columns' device; nothing stacks but on pixels.
+    Weight(const Columns& columns, double width, Strokes strokes);
+
+    double pen = 0; // device pixels, one at the least
+    double stacked = 0; // the pen of a stacked run, view points
+    double spanEnds = 0; // how far the ink of a span reaches beyond its ends, view points
+
+    // A run of `points` points whose kept vertices lie `length` view points
+    // apart along the line: stacked where it holds several points to each
+    // device pixel.
+    bool stacks(std::uint32_t points, double length) const;
+
+private:
+    double scale_ = 0; // device pixels per view point
+    bool perSegment_ = false;
 };
 
 // Which segments of a line are drawn: those between two finite points
@@ -110,16 +149,15 @@ std::vector<Vertex> line(const double* X, const double* Y, std::size_t n, Column
                          const LineRules& rules, const Columns& columns);
 
 // The spans of a line on a picture made of pixels, each filled as a
-// rectangle over its whole pixel column and as wide as the line, with the
-// line's width beyond its ends. A run of rectangles, each overlapping the one
+// rectangle over its whole pixel column, reaching as far beyond its ends as
+// the strokes of the many points of a dense column ink. A run of rectangles, each overlapping the one
 // before, becomes one band whose outline alone is rasterised, however many
 // columns it covers.
 class Bands {
 public:
-    // A line `width` view points wide (0: the device's thinnest, one
-    // pixel); what lies beyond the guard rectangle (in view points) is cut
-    // off.
-    Bands(const Columns& columns, double width, const QRectF& guard);
+    // Of a line of that weight; what lies beyond the guard rectangle (in
+    // view points) is cut off.
+    Bands(const Columns& columns, const Weight& weight, const QRectF& guard);
 
     // The span between view points a and b, in one pixel column.
     void add(QPointF a, QPointF b);
@@ -135,7 +173,7 @@ private:
     void edge(bool upper, std::vector<QPointF>& out) const;
 
     const Columns& columns_;
-    double half_; // half the line's width
+    double half_; // beyond the span's ends and its points
     QRectF guard_;
     std::vector<Rect> band_;
     std::vector<QPointF> upper_, lower_;

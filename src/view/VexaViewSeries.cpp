@@ -10,6 +10,7 @@
 #include "view/DynamicSize.h"
 #include "view/SymbolStamps.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -53,6 +54,67 @@ void histogramSteps(const double* X, const double* Y, int n, const Map& xm, cons
     }
 }
 
+// Where a translucent colour is to cover a region once, however many of the
+// fills and strokes that make it up overlap: on a picture made of pixels
+// they are drawn opaque into a layer of the clipped region, which is then
+// laid over the picture with the colour's alpha. Any other target, and an
+// opaque colour, is drawn on directly.
+class OnceLayer {
+public:
+    OnceLayer(QPainter& target, const QColor& color)
+            : target_(target)
+            , color_(color)
+            , alpha_(color.alphaF())
+    {
+        const QPaintEngine* engine = target.paintEngine();
+        if (color.alpha() == 255 || !engine || engine->type() != QPaintEngine::Raster
+            || !target.hasClipping())
+            return;
+        const QTransform device = target.deviceTransform();
+        // The clip is the plot (or the part of it being drawn): a layer of
+        // its size, so nothing that cannot show is drawn twice.
+        const QRect box = device.mapRect(target.clipBoundingRect()).toAlignedRect();
+        constexpr int most = 1 << 14;
+        if (box.isEmpty() || box.width() > most || box.height() > most)
+            return;
+        layer_ = QImage(box.size(), QImage::Format_ARGB32_Premultiplied);
+        layer_.fill(Qt::transparent);
+        at_ = box.topLeft();
+        painter_.begin(&layer_);
+        painter_.setRenderHints(target.renderHints());
+        painter_.setTransform(device * QTransform::fromTranslate(-box.left(), -box.top()));
+        color_.setAlpha(255);
+    }
+
+    OnceLayer(const OnceLayer&) = delete;
+    OnceLayer& operator=(const OnceLayer&) = delete;
+
+    ~OnceLayer()
+    {
+        if (!painter_.isActive())
+            return;
+        painter_.end();
+        const double ratio = target_.device() ? target_.device()->devicePixelRatio() : 1;
+        layer_.setDevicePixelRatio(ratio);
+        target_.save();
+        target_.setWorldTransform(QTransform());
+        target_.setOpacity(target_.opacity() * alpha_);
+        target_.drawImage(QPointF(at_) / ratio, layer_);
+        target_.restore();
+    }
+
+    QPainter& painter() { return painter_.isActive() ? painter_ : target_; }
+    const QColor& color() const { return color_; }
+
+private:
+    QPainter& target_;
+    QColor color_;
+    double alpha_;
+    QImage layer_;
+    QPoint at_;
+    QPainter painter_;
+};
+
 } // namespace
 
 void VexaView::plotArea(const DataBuffer& b)
@@ -61,15 +123,17 @@ void VexaView::plotArea(const DataBuffer& b)
     const AxisMap xm = xMap(b.belongx, &b);
     const AxisMap ym = yMap(b.belongy, &b);
     const double y0 = ym(0);
-    const DenseLine::Columns columns = DenseLine::columnsFor(*gc_, xm);
+    // Every point when the page asks for it; else the points each column
+    // of the target keeps.
+    const DenseLine::Columns columns
+        = PD->page.alldraw ? DenseLine::Columns::everyPoint(xm) : DenseLine::columnsFor(*gc_, xm);
     const std::vector<DenseLine::Vertex> kept
         = DenseLine::outline(b.X.data(), b.Y.data(), n, b.X.order(), xm.log, ym.log, columns);
 
     // The outline is stroked a point wide: through every point it inks the
-    // span of a dense column from side to side. (A translucent colour
-    // would darken where the bands lie over the stroke.)
-    const bool opaque = b.style.fillcolor.alpha() == 255;
-    DenseLine::Bands bands(columns, 1, guard(1, false));
+    // span of a dense column from side to side.
+    DenseLine::Bands bands(columns, DenseLine::Weight(columns, 1, DenseLine::Weight::Strokes::OnePath),
+                           guard(1, false));
     std::vector<QPointF>& pts = scratch();
     pts.emplace_back(); // the baseline under the first point, set below
     for (const DenseLine::Vertex& v : kept) {
@@ -77,7 +141,7 @@ void VexaView::plotArea(const DataBuffer& b)
         const QPointF p(xm(v.x), ym(v.y));
         if (!finite(p.x(), p.y()))
             continue;
-        if (v.span && opaque && pts.size() > 1)
+        if (v.span && pts.size() > 1)
             bands.add(pts.back(), p);
         pts.push_back(p);
     }
@@ -87,16 +151,18 @@ void VexaView::plotArea(const DataBuffer& b)
     pts.emplace_back(pts.back().x(), y0);
 
     // The outline is a thin solid line in the fill colour, whatever an
-    // earlier drawing left on the shared path.
+    // earlier drawing left on the shared path. Fill, outline and bands
+    // overlap: a translucent colour covers them once, in one even tone.
+    OnceLayer layer(*gc_, b.style.fillcolor);
     pl.setLineCapStyle(Qt::RoundCap);
     pl.setLineJoinStyle(Qt::RoundJoin);
     pl.setLineWidth(1);
     pl.setLineDash(QList<double>(), 0);
     ClippedPath(pl, guard(1, false)).polygon(pts.data(), int(pts.size()));
-    pl.fill(*gc_, b.style.fillcolor);
-    pl.stroke(*gc_, b.style.fillcolor);
+    pl.fill(layer.painter(), layer.color());
+    pl.stroke(layer.painter(), layer.color());
     pl.removeAllPoints();
-    bands.fill(*gc_, b.style.fillcolor);
+    bands.fill(layer.painter(), layer.color());
 }
 
 void VexaView::setBufferPen(const DataBuffer& b, Qt::PenJoinStyle join)
@@ -190,24 +256,54 @@ void VexaView::plotLine(const DataBuffer& b, bool onePath)
         const DenseLine::Columns columns = DenseLine::columnsFor(*gc_, xm);
         const std::vector<DenseLine::Vertex> kept
             = DenseLine::line(X, Y, std::size_t(std::max(n, 0LL)), b.X.order(), rules, columns);
-        DenseLine::Bands bands(columns, b.style.linewidth, guard(b.style.linewidth, false));
-        QPointF before;
-        for (const DenseLine::Vertex& v : kept) {
-            const QPointF p(xm(v.x), ym(v.y));
+        std::vector<QPointF>& at = scratch();
+        at.clear();
+        at.reserve(kept.size());
+        for (const DenseLine::Vertex& v : kept)
+            at.emplace_back(xm(v.x), ym(v.y));
+
+        // Runs of many points to a pixel are drawn with the pen their
+        // stacked strokes make, on a path of their own.
+        const DenseLine::Weight weight(columns, b.style.linewidth,
+                                       onePath ? DenseLine::Weight::Strokes::OnePath
+                                               : DenseLine::Weight::Strokes::PerSegment);
+        BezierPath heavy;
+        heavy.setLineCapStyle(Qt::RoundCap);
+        heavy.setLineJoinStyle(Qt::RoundJoin);
+        heavy.setLineWidth(weight.stacked);
+        ClippedPath heavyPath(heavy, guard(weight.stacked, false));
+        DenseLine::Bands bands(columns, weight, guard(weight.stacked, false));
+        bool stacked = false;
+        ClippedPath* open = nullptr; // the path whose line ends at the vertex before
+        for (std::size_t k = 0; k < kept.size(); ++k) {
+            const DenseLine::Vertex& v = kept[k];
+            const QPointF p = at[k];
+            if (v.points > 0) {
+                // A run begins: how far its kept vertices lie apart.
+                double length = 0;
+                for (std::size_t j = k + 1; j < kept.size() && kept[j].points == 0; ++j)
+                    length += std::hypot(at[j].x() - at[j - 1].x(), at[j].y() - at[j - 1].y());
+                stacked = weight.stacks(v.points, length);
+            }
             const bool banded = v.span && columns.pixels;
             if (banded)
-                bands.add(before, p);
-            before = p;
+                bands.add(at[k - 1], p);
             if (v.start || v.spanned || banded) {
-                path.moveTo(p);
+                open = nullptr;
                 continue;
             }
-            path.lineTo(p);
+            ClippedPath& into = stacked ? heavyPath : path;
+            if (open != &into)
+                into.moveTo(at[k - 1]);
+            into.lineTo(p);
+            open = &into;
             // Cut anywhere: with round caps and joins, the pieces cover
             // what the whole line covers.
-            if (strokeBatch())
+            if (open == &path && strokeBatch())
                 path.moveTo(p);
         }
+        if (!heavy.isEmpty())
+            heavy.stroke(*gc_, color);
         bands.fill(*gc_, color);
     } else {
         using Point = DenseLine::LineRules::Point;

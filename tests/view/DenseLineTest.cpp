@@ -250,7 +250,8 @@ TEST(DenseLineTest, ColumnsArePixelsOfTheTarget)
 }
 
 // The bands fill exactly what the rectangles of their spans fill: each span
-// over its whole pixel column and the line's width, however the spans meet,
+// over its whole pixel column and the line's width (of a line stroked as one
+// path, which stacks nothing), however the spans meet,
 // part or turn back. Points lie on pixel centres, so that every edge lies on
 // a pixel border and antialiasing shades nothing.
 TEST(DenseLineTest, BandsFillTheRectanglesOfTheirSpans)
@@ -309,7 +310,8 @@ TEST(DenseLineTest, BandsFillTheRectanglesOfTheirSpans)
         {
             QPainter painter(&bands);
             painter.setRenderHint(QPainter::Antialiasing, true);
-            DenseLine::Bands b(columns, c.width, guard);
+            DenseLine::Bands b(
+                columns, DenseLine::Weight(columns, c.width, DenseLine::Weight::Strokes::OnePath), guard);
             for (const Span& s : c.spans)
                 b.add(QPointF(s.x, s.y1), QPointF(s.x, s.y2));
             b.fill(painter, Qt::black);

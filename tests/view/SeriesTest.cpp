@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -669,5 +670,111 @@ TEST(LineTest, DashesOfACutLineStayInPlace)
             EXPECT_TRUE(inkAt(img, x, 50)) << reenter << " " << x;
         for (double x : {12.5, 27.5, 42.5, 57.5})
             EXPECT_FALSE(inkAt(img, x, 50)) << reenter << " " << x;
+    }
+}
+
+namespace {
+
+// Pixels of half ink or more.
+long darkPixels(const std::vector<int>& ink)
+{
+    return long(std::count_if(ink.begin(), ink.end(), [](int v) { return v >= 128; }));
+}
+
+} // namespace
+
+// Stroked segment by segment, a line through many points per pixel is
+// heavier than its pen: each stroke shades the pixels beside it a little,
+// and the shades of hundreds stack up to solid ink. The points kept draw
+// that weight too: as many dark pixels as every point, within a few per
+// cent, on smooth, self-crossing, noisy and steep shapes, with a pen of one
+// device pixel and a thicker one.
+TEST(LineTest, DenseLinesWeighAsMuchAsEveryPoint)
+{
+    struct Weighed {
+        const char* name;
+        int n;
+        std::function<std::pair<double, double>(int, int, double)> at; // i, n, random in [0, 1)
+    };
+    const Weighed shapes[] = {
+        {"self-crossing curve", 200000,
+         [](int i, int n, double) {
+             const double t = 2 * M_PI * i / n;
+             return std::pair(50 + 45 * std::sin(3 * t), 50 + 45 * std::sin(4 * t + 0.3));
+         }},
+        {"sine", 100000,
+         [](int i, int n, double) {
+             const double x = 2 + 96.0 * i / n;
+             return std::pair(x, 50 + 40 * std::sin(x * 0.15));
+         }},
+        {"noise", 100000, [](int i, int n, double r) { return std::pair(2 + 96.0 * i / n, 30 + 40 * r); }},
+        {"sawtooth", 100000,
+         [](int i, int n, double) { return std::pair(2 + 96.0 * i / n, 10 + 80 * ((i % 1370) / 1370.0)); }},
+    };
+    constexpr double ratio = 4; // device pixels per point
+    for (const Weighed& shape : shapes)
+        for (double pen : {1.0, 4.0}) { // device pixels
+            SCOPED_TRACE(testing::Message() << shape.name << ", pen " << pen << " px");
+            Canvas cv;
+            DataBuffer& b = cv.add({});
+            std::uint64_t s = 99;
+            for (int i = 0; i < shape.n; ++i) {
+                s = s * 6364136223846793005ull + 1442695040888963407ull;
+                const auto [x, y] = shape.at(i, shape.n, double(s >> 40) / double(1ull << 24));
+                b.addDoubleValue(x, y);
+            }
+            b.rescale();
+            b.style.linewidth = pen / ratio;
+            const long kept = darkPixels(inkOf(cv.render(ratio)));
+            cv.doc.page.alldraw = 1;
+            const long every = darkPixels(inkOf(cv.render(ratio)));
+            ASSERT_GT(every, 1000);
+            EXPECT_NEAR(double(kept) / double(every), 1.0, 0.08) << kept << " dark pixels against " << every;
+        }
+}
+
+// A translucent area over dense data is one even tone: fill, outline and
+// the bands of dense columns cover each pixel once, with the kept points as
+// with every point (`alldraw`, which reaches areas too).
+TEST(AreaTest, TranslucentAreasAreOneEvenTone)
+{
+    for (const Shape& shape : denseShapes()) {
+        SCOPED_TRACE(shape.name);
+        Canvas cv;
+        cv.doc.ymin1 = std::min(cv.doc.ymin1, -10.0);
+        DataBuffer& b = cv.add({});
+        shape.make(cv, b);
+        b.style.plotlines = 0;
+        b.style.plotarea = 1;
+        // The filled region: solid in the opaque picture of every point,
+        // and its neighbours too (antialiased edges are left out).
+        b.style.fillcolor = Qt::black;
+        cv.doc.page.alldraw = 1;
+        const std::vector<int> solid = inkOf(cv.render());
+        constexpr int alpha = 128;
+        b.style.fillcolor = QColor(0, 0, 0, alpha);
+        const std::vector<int> every = inkOf(cv.render());
+        cv.doc.page.alldraw = 0;
+        const std::vector<int> kept = inkOf(cv.render());
+        const int w = Canvas::Size;
+        int inside = 0;
+        for (int y = 1; y + 1 < w; ++y)
+            for (int x = 1; x + 1 < w; ++x) {
+                bool full = true;
+                for (int v = y - 1; v <= y + 1; ++v)
+                    for (int u = x - 1; u <= x + 1; ++u)
+                        full = full && solid[std::size_t(v * w + u)] == 255;
+                if (!full)
+                    continue;
+                ++inside;
+                const std::size_t at = std::size_t(y * w + x);
+                // Within the shading of an edge that just misses a pixel.
+                ASSERT_NEAR(every[at], alpha, 4) << "every point, at " << x << ", " << y;
+                ASSERT_NEAR(kept[at], alpha, 4) << "kept points, at " << x << ", " << y;
+            }
+        EXPECT_GT(inside, 100);
+        // Nothing lies outside what every point covers.
+        EXPECT_EQ(unmatchedInk(kept, every, w), 0);
+        EXPECT_EQ(unmatchedInk(every, kept, w), 0);
     }
 }
