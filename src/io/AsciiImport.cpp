@@ -888,6 +888,9 @@ private:
         size_t offset = 0; // of the piece in the text
     };
     static constexpr size_t kMixed = size_t(-1);
+    // The room of the rounds' parts: the threads grow it as they read, and
+    // it goes back to the kernel in one piece when the import is done.
+    ScratchArena partRoom_;
     // The rounds read and not yet in the buffers, oldest first, from
     // rounds_[head_] on: each round is read into the one after those queued.
     std::array<Round, 2> rounds_;
@@ -1283,7 +1286,7 @@ private:
     // The parts of [start, end) of the piece p at `offset`, cut after line
     // feeds: a few per thread, which take the next part free, so that a
     // thread the machine holds back leaves its share to the others.
-    void cut(Round& r, const char* p, size_t offset, size_t start, size_t end, size_t threads) const
+    void cut(Round& r, const char* p, size_t offset, size_t start, size_t end, size_t threads)
     {
         constexpr size_t kPartsPerThread = 4;
         const size_t n = end - start;
@@ -1296,8 +1299,12 @@ private:
             const void* nl = at < end ? std::memchr(p + at, '\n', end - at) : nullptr;
             r.bounds[k] = nl ? size_t(static_cast<const char*>(nl) - p) + 1 : end;
         }
-        if (r.parts.size() < parts)
+        if (r.parts.size() < parts) {
+            const size_t had = r.parts.size();
             r.parts.resize(parts);
+            for (size_t k = had; k < parts; ++k)
+                r.parts[k].useArena(&partRoom_);
+        }
         r.pairs.resize(parts);
         r.count = parts;
         r.text = p;
