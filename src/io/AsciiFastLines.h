@@ -68,6 +68,12 @@ public:
             return data_.get() + size_;
         }
         void setEnd(const T* end) { size_ = std::size_t(end - data_.get()); }
+        // Room for n values in all, without growing on the way there.
+        void reserve(std::size_t n)
+        {
+            if (capacity_ < n)
+                grow(n - size_);
+        }
         // Room from here on comes from `arena` (which outlives the array).
         void useArena(ScratchArena* arena) { arena_ = arena; }
 
@@ -125,6 +131,11 @@ public:
     };
 
     explicit AsciiFastLines(const Syntax& syntax);
+
+    // Room in an empty out for about `lines` lines of `values` values, so
+    // that reading them seldom needs more (a read asks for room ahead of
+    // what it writes).
+    void reserve(Result& out, std::size_t lines, std::size_t values) const;
 
     // Reads the lines of text[0, n) (separated by line feeds; a last line
     // without one counts) into out, after what it holds. Offsets count from

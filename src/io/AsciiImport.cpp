@@ -1305,6 +1305,14 @@ private:
             for (size_t k = had; k < parts; ++k)
                 r.parts[k].useArena(&partRoom_);
         }
+        // A part keeps its room from round to round; room for the lines
+        // expected of it, of two values each, spares most of its growing,
+        // which would leave fresh pages of the arena behind at every step.
+        const double lines = double(n) / double(parts) / std::max(lineBytes_, 1.0) * 1.25 + 64;
+        for (size_t k = 0; k < parts; ++k) {
+            r.parts[k].clear();
+            quick_->reserve(r.parts[k], size_t(lines), 2 * size_t(lines));
+        }
         r.pairs.resize(parts);
         r.count = parts;
         r.text = p;
