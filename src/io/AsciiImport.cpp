@@ -942,6 +942,7 @@ private:
 
     size_t position_ = 0; // of the line being read, in the text
     double lineBytes_ = 0; // bytes per line, measured at the start of the text
+    size_t valuesPerLine_ = 2; // guessed from the start of the text
     size_t reserveBudget_ = 0; // points that may still be reserved
 
     // A buffer never gets more points than there are lines left when it is
@@ -955,6 +956,39 @@ private:
         if (breaks == 0)
             breaks = countByte(p, sample, '\r');
         lineBytes_ = double(std::max<size_t>(sample, 1)) / double(breaks + 1);
+        valuesPerLine_ = valuesPerLine(p, sample);
+    }
+
+    // The middle count of words of the first lines that begin like a
+    // number: about as many values as the lines of the text give, for the
+    // room of the quick reader's parts (one wide line among them does not
+    // count).
+    static size_t valuesPerLine(const char* p, size_t n)
+    {
+        std::array<size_t, 64> counts{};
+        size_t lines = 0;
+        const char* const end = p + n;
+        const auto gap = [](char c) { return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '\r'; };
+        while (lines < counts.size() && p < end) {
+            const char* e = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+            e = e ? e : end;
+            const char* q = p;
+            while (q < e && gap(*q))
+                ++q;
+            if (q < e && ((*q >= '0' && *q <= '9') || *q == '-' || *q == '+' || *q == '.')) {
+                size_t words = 0;
+                for (bool inWord = false; q < e; ++q) {
+                    words += !gap(*q) && !inWord;
+                    inWord = !gap(*q);
+                }
+                counts[lines++] = words;
+            }
+            p = e + 1;
+        }
+        if (lines == 0)
+            return 2;
+        std::nth_element(counts.begin(), counts.begin() + lines / 2, counts.begin() + lines);
+        return counts[lines / 2];
     }
 
     size_t linesLeft() const
@@ -1306,12 +1340,15 @@ private:
                 r.parts[k].useArena(&partRoom_);
         }
         // A part keeps its room from round to round; room for the lines
-        // expected of it, of two values each, spares most of its growing,
-        // which would leave fresh pages of the arena behind at every step.
-        const double lines = double(n) / double(parts) / std::max(lineBytes_, 1.0) * 1.25 + 64;
+        // expected of it spares most of its growing, which would leave
+        // fresh pages of the arena behind at every step.
+        // A value takes two bytes at least, with its blank.
+        const double bytes = double(n) / double(parts);
+        const double lines = bytes / std::max(lineBytes_, 1.0) * 1.25 + 64;
+        const double values = std::min(lines * double(valuesPerLine_), bytes / 2 + 64);
         for (size_t k = 0; k < parts; ++k) {
             r.parts[k].clear();
-            quick_->reserve(r.parts[k], size_t(lines), 2 * size_t(lines));
+            quick_->reserve(r.parts[k], size_t(lines), size_t(values));
         }
         r.pairs.resize(parts);
         r.count = parts;
