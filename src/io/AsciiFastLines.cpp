@@ -23,7 +23,6 @@ namespace {
 // Room a quick read asks for at a time, in lines.
 constexpr std::size_t kLines = 4096;
 
-
 // What a byte may be to the wide reader of lines; 0 for a byte it leaves to
 // the others.
 enum ByteClass : unsigned char {

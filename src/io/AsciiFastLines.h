@@ -95,7 +95,7 @@ public:
             std::unique_ptr<T[], Release> data;
             if (arena_)
                 data = std::unique_ptr<T[], Release>(static_cast<T*>(arena_->allocate(capacity * sizeof(T))),
-                                                      Release{false});
+                                                     Release{false});
             else
                 data = std::unique_ptr<T[], Release>(new T[capacity], Release{true});
             if (size_)
