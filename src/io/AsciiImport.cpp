@@ -1341,8 +1341,8 @@ private:
         }
         // A part keeps its room from round to round; room for the lines
         // expected of it spares most of its growing, which would leave
-        // fresh pages of the arena behind at every step.
-        // A value takes two bytes at least, with its blank.
+        // fresh pages of the arena behind at every step. A value takes two
+        // bytes at least, with its blank.
         const double bytes = double(n) / double(parts);
         const double lines = bytes / std::max(lineBytes_, 1.0) * 1.25 + 64;
         const double values = std::min(lines * double(valuesPerLine_), bytes / 2 + 64);
