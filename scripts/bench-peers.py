@@ -14,6 +14,11 @@ runs one). A task that Vexa runs on several threads has a row on all cores
 too, beside a threaded peer where there is one (numexpr for expressions);
 where there is none the row says so and its peer is the one-thread one.
 
+The threads task has no peer: it runs whole Vexa processes on all cores
+against the same on one core, paired, for imports of 1, 22 and 97 MB, the
+1e6-point PNG and `fg` of 5e7 points, where a new process pays for its
+threads' start and its fresh memory.
+
 Run by `make bench-peers`, which builds the benchmarks and the program and
 installs the peers first. A benchmark that is not built yet prints
 "missing" in its row. Other work on the machine shows in every figure: the

@@ -39,6 +39,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -1272,13 +1273,26 @@ private:
                 failures_[index] = std::current_exception();
             }
         };
-        // The tasks go one at a time to the next thread free, longest first.
+        // The tasks go one at a time to the next thread free, longest first,
+        // but for the lines applied one by one: those stay on the calling
+        // thread, where the buffers, the date formats and whatever else they
+        // make belong. On a helper they would take memory from a heap of its
+        // own, which grows by a page at a time, and hand it to this thread.
+        const size_t onCaller = applies ? appends + populates : tasks;
+        const std::thread::id caller = std::this_thread::get_id();
+        std::atomic<bool> callerTaskTaken{false};
         std::atomic<size_t> next{0};
         const size_t threads = std::min(tasks, ParallelRanges::threadsFor(tasks, 1));
         ParallelRanges::run(threads, 1, [&](size_t, size_t) {
+            if (onCaller < tasks && std::this_thread::get_id() == caller && !callerTaskTaken.exchange(true))
+                task(onCaller);
             for (size_t k; (k = next.fetch_add(1)) < tasks;)
-                task(k);
+                if (k != onCaller)
+                    task(k);
         });
+        // The helpers took every range before this thread came to one.
+        if (onCaller < tasks && !callerTaskTaken.exchange(true))
+            task(onCaller);
         for (const std::exception_ptr& failure : failures_)
             if (failure)
                 std::rethrow_exception(failure);
