@@ -14,6 +14,11 @@ runs one). A task that Vexa runs on several threads has a row on all cores
 too, beside a threaded peer where there is one (numexpr for expressions);
 where there is none the row says so and its peer is the one-thread one.
 
+The threads task has no peer: it runs whole Vexa processes on all cores
+against the same on one core, paired, for imports of 1, 22 and 97 MB, the
+1e6-point PNG and `fg` of 5e7 points, where a new process pays for its
+threads' start and its fresh memory.
+
 Run by `make bench-peers`, which builds the benchmarks and the program and
 installs the peers first. A benchmark that is not built yet prints
 "missing" in its row. Other work on the machine shows in every figure: the
@@ -464,6 +469,52 @@ def end_to_end(args, scratch):
             (">= 1.0x", lambda v, r: r >= 1.0), one_core=one_core)
 
 
+def write_numbers(path, points):
+    """A file of `points` lines of an x and a y value, as a logger writes them."""
+    rng = np.random.default_rng(4)
+    with open(path, "w") as f:
+        for start in range(0, points, 500_000):
+            i = np.arange(start, min(points, start + 500_000))
+            y = rng.uniform(-1000, 1000, len(i))
+            f.write("".join(f"{a:.6f}\t{b:.9g}\n" for a, b in zip(i * 0.001, y)))
+
+
+def threads(args, scratch):
+    """Whole processes, as a user starts them, on all cores against the same
+    on one core, in pairs (A B A B): whether Vexa's threads give more than
+    they cost once their start, their memory and the machine's other work
+    are counted, which the in-process benchmarks (warm threads, warm memory)
+    do not show. Above 1 the threads are faster; they must never be slower,
+    and at 100 MB twice as fast."""
+    folder = os.path.join(scratch, "threads")
+    os.makedirs(folder, exist_ok=True)
+    env = {"QT_QPA_PLATFORM": "offscreen"}
+    jobs = []
+    for points in (42_000, 1_000_000, 4_200_000):
+        name = f"numbers-{points}.txt"
+        write_numbers(os.path.join(folder, name), points)
+        size = os.path.getsize(os.path.join(folder, name)) / 1e6
+        jobs.append((f"import {size:.0f} MB ({points:.0e} points)", f"import '{name}' 0\n", 2.0 if size > 90 else 1.0))
+    sys.path.insert(0, BENCH_SOURCES)
+    sys.dont_write_bytecode = True
+    import batch_png
+    batch_png.write_data(os.path.join(folder, "data.txt"))
+    jobs.append(("1e6-point file -> 1200x800 PNG", batch_png.MACRO, 1.0))
+    jobs.append(("fg 5e7 points", "fg 1 0 1000 50000000 'sin(x)*e^(-x/10)+x^2'\n", 1.0))
+    for k, (task, text, least) in enumerate(jobs):
+        macro = os.path.join(folder, f"job{k}.mac")
+        with open(macro, "w") as f:
+            f.write(text)
+        command = [os.path.abspath(args.vexa), "-m", macro, "-h", "yes", "-q", "yes"]
+        pinned(False)
+        alls, ones = [], []
+        for _ in range(PAIRS):
+            alls.append(wall(command, False, folder, env))
+            ones.append(wall(command, True, folder, env))
+        row(f"{task}, process, all cores", "one core", alls, ones,
+            (f"all cores <= {1 / least:.1f}x one core", lambda v, r, least=least: r >= least), one_core=True)
+
+
 def load():
     one, five, _ = os.getloadavg()
     return f"load average {one:.1f} (5 min {five:.1f}) on {os.cpu_count()} cores"
@@ -476,7 +527,8 @@ def main():
     parser.add_argument("--vexa", required=True)
     parser.add_argument("--pairs", type=int, default=PAIRS, help="pairs of runs per row (default %(default)s)")
     parser.add_argument("--only", nargs="*", metavar="TASK",
-                        help="only these tasks: replot render expression spectrum import symbols startup end-to-end")
+                        help="only these tasks: replot render expression spectrum import symbols startup end-to-end "
+                             "threads")
     args = parser.parse_args()
     PAIRS = max(1, args.pairs)
     if not shutil.which("taskset"):
@@ -494,6 +546,7 @@ def main():
         "symbols": lambda: symbols(args),
         "startup": lambda: startup(args, scratch),
         "end-to-end": lambda: end_to_end(args, scratch),
+        "threads": lambda: threads(args, scratch),
     }
     try:
         for name, task in tasks.items():

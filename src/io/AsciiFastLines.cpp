@@ -20,6 +20,9 @@
 
 namespace {
 
+// Room a quick read asks for at a time, in lines.
+constexpr std::size_t kLines = 4096;
+
 // What a byte may be to the wide reader of lines; 0 for a byte it leaves to
 // the others.
 enum ByteClass : unsigned char {
@@ -727,6 +730,15 @@ AsciiFastLines::AsciiFastLines(const Syntax& syntax)
     }
 }
 
+void AsciiFastLines::reserve(Result& out, std::size_t lines, std::size_t values) const
+{
+    const std::size_t most = std::size_t(syntax_.maxFields);
+    out.lines.reserve(lines + kLines);
+    out.values.reserve(values + most + kLines);
+    if (!syntax_.whitespace)
+        out.empty.reserve(values + most + kLines);
+}
+
 void AsciiFastLines::read(const char* text, std::size_t n, std::size_t base, Result& out) const
 {
     const char* p = text;
@@ -767,7 +779,6 @@ template <bool Fields, bool Period>
 const char* AsciiFastLines::hotRun(const char* p, const char* end, [[maybe_unused]] WideTurn& wide,
                                    Result& out) const
 {
-    constexpr std::size_t kLines = 4096; // room asked for at a time
     const std::ptrdiff_t most = syntax_.maxFields;
     const char separator = syntax_.separator;
     const auto blank = [this, separator](char c) {

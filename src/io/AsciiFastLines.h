@@ -9,6 +9,8 @@
 // the careful reader would give for it. Pieces of a file may be read on
 // several threads; the caller applies their lines in order.
 
+#include "platform/ScratchArena.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -42,6 +44,8 @@ public:
     };
     // A growing array of plain values whose new room is not zeroed: the
     // reader writes straight into it, with one check of the room per line.
+    // With an arena it grows in the arena's memory, which goes with the
+    // arena, not with the array.
     template <typename T> class Array {
     public:
         std::size_t size() const { return size_; }
@@ -64,22 +68,45 @@ public:
             return data_.get() + size_;
         }
         void setEnd(const T* end) { size_ = std::size_t(end - data_.get()); }
+        // Room for n values in all, without growing on the way there.
+        void reserve(std::size_t n)
+        {
+            if (capacity_ < n)
+                grow(n - size_);
+        }
+        // Room from here on comes from `arena` (which outlives the array).
+        void useArena(ScratchArena* arena) { arena_ = arena; }
 
     private:
+        struct Release {
+            bool owned; // else the memory is an arena's
+            void operator()(T* p) const
+            {
+                if (owned)
+                    delete[] p;
+            }
+        };
+
         void grow(std::size_t n)
         {
             std::size_t capacity = capacity_ ? 2 * capacity_ : 1024;
             if (capacity < size_ + n)
                 capacity = size_ + n;
-            std::unique_ptr<T[]> data(new T[capacity]);
+            std::unique_ptr<T[], Release> data;
+            if (arena_)
+                data = std::unique_ptr<T[], Release>(static_cast<T*>(arena_->allocate(capacity * sizeof(T))),
+                                                     Release{false});
+            else
+                data = std::unique_ptr<T[], Release>(new T[capacity], Release{true});
             if (size_)
                 std::memcpy(data.get(), data_.get(), size_ * sizeof(T));
             data_ = std::move(data);
             capacity_ = capacity;
         }
 
-        std::unique_ptr<T[]> data_;
+        std::unique_ptr<T[], Release> data_;
         std::size_t size_ = 0, capacity_ = 0;
+        ScratchArena* arena_ = nullptr;
     };
 
     struct Result {
@@ -94,9 +121,21 @@ public:
             empty.clear();
             careful.clear();
         }
+        void useArena(ScratchArena* arena)
+        {
+            lines.useArena(arena);
+            values.useArena(arena);
+            empty.useArena(arena);
+            careful.useArena(arena);
+        }
     };
 
     explicit AsciiFastLines(const Syntax& syntax);
+
+    // Room in an empty out for about `lines` lines of `values` values, so
+    // that reading them seldom needs more (a read asks for room ahead of
+    // what it writes).
+    void reserve(Result& out, std::size_t lines, std::size_t values) const;
 
     // Reads the lines of text[0, n) (separated by line feeds; a last line
     // without one counts) into out, after what it holds. Offsets count from

@@ -41,6 +41,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -913,6 +914,9 @@ private:
         size_t offset = 0; // of the piece in the text
     };
     static constexpr size_t kMixed = size_t(-1);
+    // The room of the rounds' parts: the threads grow it as they read, and
+    // it goes back to the kernel in one piece when the import is done.
+    ScratchArena partRoom_;
     // The rounds read and not yet in the buffers, oldest first, from
     // rounds_[head_] on: each round is read into the one after those queued.
     std::array<Round, 2> rounds_;
@@ -973,6 +977,7 @@ private:
 
     size_t position_ = 0; // of the line being read, in the text
     double lineBytes_ = 0; // bytes per line, measured at the start of the text
+    size_t valuesPerLine_ = 2; // guessed from the start of the text
     size_t reserveBudget_ = 0; // points that may still be reserved
 
     // A buffer never gets more points than there are lines left when it is
@@ -986,6 +991,39 @@ private:
         if (breaks == 0)
             breaks = countByte(p, sample, '\r');
         lineBytes_ = double(std::max<size_t>(sample, 1)) / double(breaks + 1);
+        valuesPerLine_ = valuesPerLine(p, sample);
+    }
+
+    // The middle count of words of the first lines that begin like a
+    // number: about as many values as the lines of the text give, for the
+    // room of the quick reader's parts (one wide line among them does not
+    // count).
+    static size_t valuesPerLine(const char* p, size_t n)
+    {
+        std::array<size_t, 64> counts{};
+        size_t lines = 0;
+        const char* const end = p + n;
+        const auto gap = [](char c) { return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '\r'; };
+        while (lines < counts.size() && p < end) {
+            const char* e = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+            e = e ? e : end;
+            const char* q = p;
+            while (q < e && gap(*q))
+                ++q;
+            if (q < e && ((*q >= '0' && *q <= '9') || *q == '-' || *q == '+' || *q == '.')) {
+                size_t words = 0;
+                for (bool inWord = false; q < e; ++q) {
+                    words += !gap(*q) && !inWord;
+                    inWord = !gap(*q);
+                }
+                counts[lines++] = words;
+            }
+            p = e + 1;
+        }
+        if (lines == 0)
+            return 2;
+        std::nth_element(counts.begin(), counts.begin() + lines / 2, counts.begin() + lines);
+        return counts[lines / 2];
     }
 
     size_t linesLeft() const
@@ -1272,13 +1310,26 @@ private:
                 failures_[index] = std::current_exception();
             }
         };
-        // The tasks go one at a time to the next thread free, longest first.
+        // The tasks go one at a time to the next thread free, longest first,
+        // but for the lines applied one by one: those stay on the calling
+        // thread, where the buffers, the date formats and whatever else they
+        // make belong. On a helper they would take memory from a heap of its
+        // own, which grows by a page at a time, and hand it to this thread.
+        const size_t onCaller = applies ? appends + populates : tasks;
+        const std::thread::id caller = std::this_thread::get_id();
+        std::atomic<bool> callerTaskTaken{false};
         std::atomic<size_t> next{0};
         const size_t threads = std::min(tasks, ParallelRanges::threadsFor(tasks, 1));
         ParallelRanges::run(threads, 1, [&](size_t, size_t) {
+            if (onCaller < tasks && std::this_thread::get_id() == caller && !callerTaskTaken.exchange(true))
+                task(onCaller);
             for (size_t k; (k = next.fetch_add(1)) < tasks;)
-                task(k);
+                if (k != onCaller)
+                    task(k);
         });
+        // The helpers took every range before this thread came to one.
+        if (onCaller < tasks && !callerTaskTaken.exchange(true))
+            task(onCaller);
         for (const std::exception_ptr& failure : failures_)
             if (failure)
                 std::rethrow_exception(failure);
@@ -1320,7 +1371,7 @@ private:
     // The parts of [start, end) of the piece p at `offset`, cut after line
     // feeds: a few per thread, which take the next part free, so that a
     // thread the machine holds back leaves its share to the others.
-    void cut(Round& r, const char* p, size_t offset, size_t start, size_t end, size_t threads) const
+    void cut(Round& r, const char* p, size_t offset, size_t start, size_t end, size_t threads)
     {
         constexpr size_t kPartsPerThread = 4;
         const size_t n = end - start;
@@ -1333,8 +1384,23 @@ private:
             const void* nl = at < end ? std::memchr(p + at, '\n', end - at) : nullptr;
             r.bounds[k] = nl ? size_t(static_cast<const char*>(nl) - p) + 1 : end;
         }
-        if (r.parts.size() < parts)
+        if (r.parts.size() < parts) {
+            const size_t had = r.parts.size();
             r.parts.resize(parts);
+            for (size_t k = had; k < parts; ++k)
+                r.parts[k].useArena(&partRoom_);
+        }
+        // A part keeps its room from round to round; room for the lines
+        // expected of it spares most of its growing, which would leave
+        // fresh pages of the arena behind at every step. A value takes two
+        // bytes at least, with its blank.
+        const double bytes = double(n) / double(parts);
+        const double lines = bytes / std::max(lineBytes_, 1.0) * 1.25 + 64;
+        const double values = std::min(lines * double(valuesPerLine_), bytes / 2 + 64);
+        for (size_t k = 0; k < parts; ++k) {
+            r.parts[k].clear();
+            quick_->reserve(r.parts[k], size_t(lines), size_t(values));
+        }
         r.pairs.resize(parts);
         r.count = parts;
         r.text = p;

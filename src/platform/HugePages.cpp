@@ -1,8 +1,11 @@
 #include "platform/HugePages.h"
 
+#include "platform/ParallelRanges.h"
+
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -29,6 +32,29 @@ void HugePages::populate(void* data, std::size_t bytes)
     const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(data) & ~(page - 1);
     const std::uintptr_t e = reinterpret_cast<std::uintptr_t>(data) + bytes;
     madvise(reinterpret_cast<void*>(a), e - a, MADV_POPULATE_WRITE); // older kernels: EINVAL
+}
+
+void HugePages::populateOnThreads(void* data, std::size_t bytes)
+{
+    // Pages are cleared at some gigabytes a second: a thread takes 16 MB at
+    // least, some milliseconds of work, against tens of microseconds to
+    // wake it.
+    constexpr std::size_t kShare = std::size_t(16) << 20;
+    if (!data || bytes < 2 * kShare)
+        return;
+    // Shares end on the 2 MB boundaries, so that no huge page is two
+    // threads' work.
+    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t end = begin + bytes;
+    const std::uintptr_t base = begin & ~(kHuge - 1);
+    const std::size_t chunks = (end - base + kHuge - 1) / kHuge;
+    if (ParallelRanges::threadsFor(chunks, kShare / kHuge) <= 1)
+        return;
+    ParallelRanges::run(chunks, kShare / kHuge, [&](std::size_t first, std::size_t last) {
+        const std::uintptr_t from = std::max(begin, base + first * kHuge);
+        const std::uintptr_t to = std::min(end, base + last * kHuge);
+        populate(reinterpret_cast<void*>(from), to - from);
+    });
 }
 
 void* HugePages::allocate(std::size_t bytes)

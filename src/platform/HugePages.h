@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
@@ -22,6 +23,13 @@ void advise(void* data, std::size_t bytes);
 // can do that work ahead of the writer. Only advice, like advise().
 void populate(void* data, std::size_t bytes);
 
+// populate() over the whole pages of a large block, split among the threads
+// while the caller waits: the kernel clears the pages of fresh memory on
+// every core instead of on the one thread that writes them first, the
+// larger part of the time it takes to fill a new column of millions of
+// values. Blocks too small to pay for the threads are left to their writer.
+void populateOnThreads(void* data, std::size_t bytes);
+
 // Uninitialised memory for scratch arrays of plain numbers. A large block
 // starts on a 2 MB boundary and is advised whole before anything touches it,
 // so every page of it can be a huge one. Throws std::bad_alloc.
@@ -41,11 +49,13 @@ template <class T> Array<T> makeArray(std::size_t count)
 }
 
 // Room for `count` values in a vector about to be filled whole, advised
-// before anything touches it (the values already there are kept).
+// before anything touches it and made present (the values already there are
+// kept).
 template <class T> void reserve(std::vector<T>& v, std::size_t count)
 {
     v.reserve(count);
     advise(v.data(), v.capacity() * sizeof(T));
+    populateOnThreads(v.data() + v.size(), (count - std::min(count, v.size())) * sizeof(T));
 }
 
 // A vector of `count` zeros on advised memory, for a caller that writes

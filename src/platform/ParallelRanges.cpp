@@ -73,6 +73,7 @@ public:
     // The caller holds `owner`.
     void run(std::size_t count, std::size_t threads, const Work& work)
     {
+        startHelpers(threads - 1);
         const std::size_t onHelpers = std::min(threads - 1, threads_.size());
         {
             std::lock_guard<std::mutex> g(lock_);
@@ -104,13 +105,20 @@ public:
     }
 
 private:
-    Helpers()
+    Helpers() { threads_.reserve(cores()); }
+
+    // Helpers are started as calls first need them: a process whose work
+    // is small never has more threads than it used. Each one costs its own
+    // start, and once it has run on a core, every page the process gives
+    // back is flushed from that core's tables too. The caller holds `owner`.
+    void startHelpers(std::size_t wanted)
     {
-        for (std::size_t t = 1; t < cores(); ++t) {
+        while (threads_.size() < wanted && !failedToStart_) {
+            const std::size_t t = threads_.size() + 1;
             try {
                 threads_.emplace_back([this, t] { serve(t); });
             } catch (const std::system_error&) {
-                break; // fewer helpers; their ranges run on the caller
+                failedToStart_ = true; // fewer helpers; their ranges run on the caller
             }
         }
     }
@@ -152,6 +160,7 @@ private:
     bool open_ = false; // helpers may still join the call
     std::atomic<std::size_t> next_{0};
     std::vector<std::thread> threads_;
+    bool failedToStart_ = false;
 };
 
 // The ranges on threads made for this call alone.

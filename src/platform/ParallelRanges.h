@@ -9,10 +9,10 @@
 // touch only its own range; the call returns when all are done. How the
 // ranges are cut may differ from call to call.
 //
-// The ranges go to helper threads made once and kept waiting, so a kernel
-// may split its work many times over without paying for new threads; there
-// are a few ranges per thread, each thread taking the next one free, so a
-// core busy with another program delays its share only. A call made from
+// The ranges go to helper threads made when a call first needs them and
+// kept waiting, so a kernel may split its work many times over without
+// paying for new threads; there are a few ranges per thread, each thread
+// taking the next one free, so a core busy with another program delays its share only. A call made from
 // inside a range, or while another thread's call holds the helpers, runs
 // its ranges the old way: nested ones one after another on the calling
 // thread, concurrent ones on threads of their own.

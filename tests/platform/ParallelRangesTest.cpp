@@ -1,11 +1,14 @@
-// Ranges on the waiting helpers: every index once, in contiguous ranges, and
-// calls nested in a range or made from several threads at once.
+// Ranges on the waiting helpers: every index once, in contiguous ranges,
+// calls nested in a range or made from several threads at once, and helpers
+// started only as calls need them.
 
 #include "platform/ParallelRanges.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -99,6 +102,34 @@ TEST(ParallelRanges, ALimitHoldsTheThreadsWhileItLives)
         EXPECT_EQ(ParallelRanges::threadsFor(1 << 20, 1), 1u);
     }
     EXPECT_EQ(ParallelRanges::threadsFor(1 << 20, 1), all);
+}
+
+// Helpers start as the calls first need them: a process whose work takes
+// two threads has one helper, not one per core. Run in a process of its own,
+// where no call has started any yet.
+TEST(ParallelRanges, HelpersStartOnlyAsTheCallsNeedThem)
+{
+    if (ParallelRanges::threadsFor(1 << 20, 1) < 3)
+        GTEST_SKIP() << "needs three cores";
+    const auto threadsOfProcess = [] {
+        std::size_t n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+            (void)entry;
+            ++n;
+        }
+        return n;
+    };
+    const auto check = [&] {
+        const std::size_t before = threadsOfProcess();
+        const auto [two, twoRanges] = visit(2, 1);
+        const std::size_t afterTwo = threadsOfProcess();
+        const auto [three, threeRanges] = visit(3, 1);
+        const bool ok = two == std::vector<int>(2, 1) && three == std::vector<int>(3, 1)
+            && afterTwo == before + 1 && threadsOfProcess() == before + 2;
+        std::_Exit(ok ? 0 : 1);
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(check(), ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
