@@ -159,6 +159,43 @@ TEST(InspectorFramework, KeysTypedIntoAnEditableControlBelongToIt)
     EXPECT_EQ(m->mouseModeTitle(), QStringLiteral("measure"));
 }
 
+TEST(InspectorFramework, EscapeInAFieldPutsBackTheShownValueAndAppliesNothing)
+{
+    InspectorSupport::GeneralFixture f;
+    f.m->showInspector();
+    QApplication::setActiveWindow(f.m->inspector);
+    QApplication::processEvents();
+    auto key = [](QWidget* w, int code, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
+        QApplication::sendEvent(w, &release);
+    };
+    QLineEdit* width = f.ui().frameWidth;
+    const QString shown = width->text();
+    const double before = f.d.page.framewidth;
+    width->setFocus();
+    width->selectAll();
+    key(width, Qt::Key_5, QStringLiteral("5"));
+    key(width, Qt::Key_0, QStringLiteral("0"));
+    ASSERT_EQ(width->text(), QStringLiteral("50"));
+    key(width, Qt::Key_Escape, QStringLiteral("\x1b"));
+    EXPECT_EQ(width->text(), shown);
+    // The next click elsewhere ends the editing: nothing is applied.
+    emit width->editingFinished();
+    EXPECT_EQ(f.d.page.framewidth, before);
+    EXPECT_EQ(width->text(), shown);
+
+    // Escape with nothing typed changes nothing; typed and confirmed, a
+    // value is applied.
+    key(width, Qt::Key_Escape, QStringLiteral("\x1b"));
+    EXPECT_EQ(width->text(), shown);
+    width->selectAll();
+    key(width, Qt::Key_3, QStringLiteral("3"));
+    key(width, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(f.d.page.framewidth, 3);
+}
+
 TEST(InspectorFramework, APanelWithNothingToShowSaysWhatIsMissing)
 {
     auto m = InspectorSupport::controller();
