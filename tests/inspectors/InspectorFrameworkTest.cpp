@@ -10,6 +10,7 @@
 #include "platform/UserDefaults.h"
 
 #include "ui_general.h"
+#include "view/VexaTextView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,6 +19,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableView>
@@ -194,6 +197,35 @@ TEST(InspectorFramework, EscapeInAFieldPutsBackTheShownValueAndAppliesNothing)
     key(width, Qt::Key_3, QStringLiteral("3"));
     key(width, Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(f.d.page.framewidth, 3);
+}
+
+TEST(InspectorFramework, EveryPanelFitsTheInspectorWindowWithoutScrollingSideways)
+{
+    auto m = InspectorSupport::controller();
+    ScriptedAlerts alerts;
+    VexaDocument& d = InspectorSupport::openCurrent(*m);
+    InspectorSupport::addBuffers(*m, d, 1);
+    // A text box current, so the text panel shows its controls.
+    d.T.push_back(std::make_unique<VexaTextView>(QRectF(100, 100, 10, 15), m.get(), &d));
+    m->setCurrentText(d.T.back().get());
+    // The window as the first start places it. A panel taller than its
+    // part of the window scrolls up and down; that scroll bar takes its
+    // width from the panel's room, and no panel needs more than the rest.
+    m->showInspector();
+    QApplication::processEvents();
+    const auto* scroll = m->inspector->findChild<QScrollArea*>(QStringLiteral("panelScroll"));
+    ASSERT_NE(scroll, nullptr);
+    const int room
+        = scroll->width() - 2 * scroll->frameWidth() - scroll->verticalScrollBar()->sizeHint().width();
+    for (const QString& key : InspectorHost::keys()) {
+        SCOPED_TRACE(key.toStdString());
+        m->switchInspector(key);
+        QApplication::processEvents();
+        const QWidget* panel = m->inspectors().frame()->currentWidget();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_LE(panel->minimumSizeHint().width(), room);
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    }
 }
 
 TEST(InspectorFramework, APanelWithNothingToShowSaysWhatIsMissing)
