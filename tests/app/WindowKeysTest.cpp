@@ -184,8 +184,8 @@ TEST(ToolKeys, LettersTypedIntoTheInspectorsReadOutsPickNoToolOrPanel)
     activate(t.m.inspector);
     t.m.selectMouseMode(QStringLiteral("select"));
     const Manager::DataPanes& panes = t.m.dataPanes();
-    std::vector<std::pair<QString, QLineEdit*>> fields = {
-        {"Buffer", panes.dataBuffer}, {"Points", panes.dataPoints}, {"Comment", panes.dataComment}};
+    std::vector<std::pair<QString, QLineEdit*>> fields
+        = {{"Buffer", panes.dataBuffer}, {"Points", panes.dataPoints}, {"Comment", panes.dataComment}};
     for (const char* name : {"x1val", "y1val", "dx1val", "dy1val", "x2val", "y2val", "dx2val", "dy2val"})
         fields.emplace_back(name, t.m.inspector->findChild<QLineEdit*>(QLatin1String(name)));
     const bool generalShown = t.m.inspectors().isShown(InspectorKey::General);
@@ -213,8 +213,8 @@ TEST(TextTool, ANewBoxStartsAtTheClickInsideTheView)
         QPointF click;
         QPointF corner; // the box's top left corner
     } cases[] = {
-        {{200, 445}, {200, 445}}, // 5 below the top: the top edge is no further
-        {{200, 449.5}, {200, 449.5}},
+        {{200, 445}, {200, 445}}, // 5 below the top edge: the box hangs from the click
+        {{200, 449.5}, {200, 449.5}}, // half a point below it
         {{200, 5}, {200, 15}}, // at the bottom the box stands on the edge
         {{597, 300}, {590, 300}}, // at the right edge it is pushed inside
         {{300, 200}, {300, 200}},
