@@ -293,7 +293,12 @@ void DocumentWindowQt::windowDidBecomeMain()
         setContentSize(QSize(d.winw, d.winh));
         d.resizewin = 0;
     }
-    controller_.setCurrentDoc(&d, d.MPD ? d.MPD : &d);
+    // Coming back to the window of the current document (from the inspector
+    // or a dialog) keeps its current text box, graphic and sub-view; only a
+    // window of another document makes its own document current.
+    VexaDocument* main = d.MPD ? d.MPD : &d;
+    if (!controller_.PD || controller_.MPD != main)
+        controller_.setCurrentDoc(&d, main);
     followController();
     graph_->displayNow();
     controller_.update();

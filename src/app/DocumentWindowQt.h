@@ -109,8 +109,9 @@ public:
     void adoptSubviewView(std::unique_ptr<DocumentView> view) override;
 
     // --- window events (Qt calls them through the event handlers) ------------------
-    // A pending stored size is applied, the document becomes current, the
-    // window comes in line with the controller and the graph is drawn.
+    // A pending stored size is applied, the document becomes current (one
+    // that is current already keeps its text box, graphic and sub-view),
+    // the window comes in line with the controller and the graph is drawn.
     void windowDidBecomeMain();
     void windowDidResize();
     void windowWillClose();

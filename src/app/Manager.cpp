@@ -208,6 +208,21 @@ bool ownsItem(const VexaDocument& document, const Item* item,
     return false;
 }
 
+// The shown document window that is to follow a closed one as the current
+// document: the active one when it is a document window, else the last one
+// opened; none while every window is hidden (a run without windows keeps
+// no current document after a close).
+DocumentWindowQt* windowInFront(const std::vector<DocumentWindowQt*>& open)
+{
+    for (DocumentWindowQt* w : open)
+        if (w->isVisible() && w->isActiveWindow())
+            return w;
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        if ((*it)->isVisible())
+            return *it;
+    return nullptr;
+}
+
 // Every panel lets go of the items of the document and its sub-views.
 void forgetItemsOf(Manager& m, const VexaDocument& document)
 {
@@ -249,6 +264,13 @@ void Manager::documentClosed(VexaDocument* document)
         CPD = nullptr;
     if (belongsTo(startPD, document))
         startPD = nullptr;
+    // The inspector does not stay empty after a window is closed: another
+    // shown window's document becomes current at once, as a click on it
+    // would make it. (A window going with the application hands nothing on.)
+    const auto* closing = dynamic_cast<const DocumentWindowQt*>(document->W);
+    if (!PD && closing && closing->isClosed())
+        if (DocumentWindowQt* next = windowInFront(windows()))
+            setCurrentDoc(&next->document(), &next->document());
     refreshUndoActions();
     update();
     if (!PD)
@@ -393,8 +415,13 @@ void Manager::mouseModeDidChange(VexaDocument* /*sender*/)
             view->haveoloc = 0;
     }
     for (VexaDocument* d : documents_)
-        if (DocumentWindowQt* w = windowOf(d))
+        if (DocumentWindowQt* w = windowOf(d)) {
+            // Only the text tool types into boxes: an editor left open in a
+            // window in the back would take keys for a box no longer current.
+            if (tool != Tool::Text)
+                w->graphWidget().endEditing();
             w->followController();
+        }
 }
 
 // --- preferences --------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "app/MenuHandOver.h"
 #include "app/PointTableModel.h"
 #include "app/PreferencesWindow.h"
+#include "app/ReadOutField.h"
 #include "app/Selections.h"
 #include "app/ValueReadouts.h"
 #include "app/WindowPlacement.h"
@@ -224,11 +225,9 @@ void Manager::buildDataPanes(QWidget& place)
         p.inspectorTable->setObjectName(QStringLiteral("inspectorTable"));
         l->addWidget(p.inspectorTable, 1);
         auto* fields = new QFormLayout;
-        p.dataBuffer = new QLineEdit;
-        p.dataPoints = new QLineEdit;
-        p.dataComment = new QLineEdit;
-        for (QLineEdit* f : {p.dataBuffer, p.dataPoints, p.dataComment})
-            f->setReadOnly(true);
+        p.dataBuffer = new ReadOutField;
+        p.dataPoints = new ReadOutField;
+        p.dataComment = new ReadOutField;
         fields->addRow(QStringLiteral("Buffer"), p.dataBuffer);
         fields->addRow(QStringLiteral("Points"), p.dataPoints);
         fields->addRow(QStringLiteral("Comment"), p.dataComment);

@@ -1,6 +1,7 @@
 #include "app/ValueReadouts.h"
 
 #include "app/Manager.h"
+#include "app/ReadOutField.h"
 #include "model/DocumentView.h"
 #include "model/VexaDocument.h"
 
@@ -64,10 +65,8 @@ void ValueReadouts::build(QWidget& place)
         auto* l = new QLabel(QLatin1String(c.label));
         l->setFont(small);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        auto* f = new QLineEdit;
+        auto* f = new ReadOutField;
         f->setObjectName(QLatin1String(c.name));
-        f->setReadOnly(true);
-        f->setFocusPolicy(Qt::NoFocus);
         f->setFont(small);
         f->setMinimumWidth(90);
         grid->addWidget(l, c.row, c.column * 2);

@@ -12,6 +12,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -82,13 +83,14 @@ void CalcManager::setup()
 void CalcManager::incStepChanged(QObject* sender)
 {
     if (sender == finc) {
+        // A step that gives no count (0, below 0, no number) is refused: the
+        // count stays, and the field shows again the step in force.
         const double inc = doubleOf(finc);
-        if (!(inc > 0))
-            return;
+        const double count = (doubleOf(fmax) - doubleOf(fmin)) / inc + 1;
         // Far beyond the largest count the clamp below takes over; the
         // bound keeps the text a plain number.
-        const double count = std::min((doubleOf(fmax) - doubleOf(fmin)) / inc + 1, 1e12);
-        fsteps->setText(formatNumberInteger(count));
+        if (inc > 0 && std::isfinite(count))
+            fsteps->setText(formatNumberInteger(std::min(count, 1e12)));
         sender = fsteps;
     }
     if (sender == fsteps) {

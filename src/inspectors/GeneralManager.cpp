@@ -12,6 +12,7 @@
 #include "ui_general.h"
 
 #include <QButtonGroup>
+#include <QToolButton>
 
 #include <cmath>
 #include <optional>
@@ -58,7 +59,7 @@ double PageSettings::*const marginFields[4] = {
 // The preset buttons: margins left, right, top, bottom, and which axes
 // carry their line, numbers and title.
 struct Preset {
-    QPushButton* Ui::GeneralPanel::*button;
+    QToolButton* Ui::GeneralPanel::*button;
     double left, right, top, bottom;
     bool line[4], labelled[4];
 };

@@ -11,6 +11,7 @@
 
 #include "ui_text.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -85,7 +86,7 @@ TextManager::TextManager(PanelContext& context)
     bind(u.offsetSlider);
     bind(u.angle);
     bind(u.angleSlider);
-    for (QPushButton* preset : {u.angle0, u.angle45, u.angle90, u.angle180, u.angle270})
+    for (QAbstractButton* preset : {u.angle0, u.angle45, u.angle90, u.angle180, u.angle270})
         bind(preset);
     // The font panel, through the relay the Format menu uses too.
     connect(u.fontButton, &QPushButton::clicked, this, [this] { context_.textFormat().chooseFont(); });

@@ -297,7 +297,8 @@ int toolCharacter(const QKeyEvent& event)
 
 void GraphWidget::keyPressEvent(QKeyEvent* event)
 {
-    const int c = toolCharacter(*event);
+    // Meta is the desktop's; the tools know no key with it.
+    const int c = event->modifiers() & Qt::MetaModifier ? 0 : toolCharacter(*event);
     if (!c || !keyView().keyDown(c, toolModifiers(event->modifiers())))
         QWidget::keyPressEvent(event);
 }
@@ -463,10 +464,44 @@ void GraphWidget::textBoxWillGoAway(VexaTextView& box)
         pressed_ = nullptr;
 }
 
+bool GraphWidget::editedBoxTakesKeys()
+{
+    VexaTextView* box = held(edited_);
+    if (!box)
+        return false;
+    ManagerServices& m = *view_.M;
+    if (m.mouseTool() != Tool::Text) {
+        endEditing();
+        setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    if (m.T != box) {
+        if (box->PD && m.PD != box->PD)
+            m.setCurrentDoc(box->PD, view_.PD);
+        m.setCurrentText(box);
+    }
+    return true;
+}
+
 bool GraphWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (editor_ && watched == editor_) {
-        if (event->type() == QEvent::FocusOut) {
+        if (event->type() == QEvent::FocusIn) {
+            // Back in the editor (its window active again): the box is the
+            // current one once more, or, under another tool, no longer
+            // edited.
+            QPointer<QTextEdit> editor = editor_;
+            QTimer::singleShot(0, this, [this, editor] {
+                if (editor && editor == editor_)
+                    editedBoxTakesKeys();
+            });
+        } else if (event->type() == QEvent::KeyPress
+                   && static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape && !editedBoxTakesKeys()) {
+            // The editing is over: the key is the graph's, a tool's letter
+            // picks its tool.
+            keyPressEvent(static_cast<QKeyEvent*>(event));
+            return true;
+        } else if (event->type() == QEvent::FocusOut) {
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
             // Another window coming to the front does not end the editing;
             // the keyboard going elsewhere in this one does.

@@ -52,10 +52,12 @@ public:
     // --- text editing ---------------------------------------------------------------
     // Puts an editor over the box, unturned at the box's frame origin and
     // writing into the box's own text, and gives it the keyboard; while it
-    // is there the graph leaves the box's text to it. Editing ends when the
+    // is there the graph leaves the box's text to it, and the box is the
+    // current text box whenever the editor takes keys. Editing ends when the
     // editor loses the keyboard to something else, on Escape, when another
-    // box is edited, or when the box goes away. A box left empty then goes
-    // too (VexaDocument::textDidEndEditing).
+    // box is edited, when the box goes away, or when a key reaches the
+    // editor under another tool than the text tool (the key then goes to the
+    // graph). A box left empty then goes too (VexaDocument::textDidEndEditing).
     void beginEditing(VexaTextView& box);
     void endEditing();
     VexaTextView* editedBox() const { return edited_; }
@@ -98,6 +100,11 @@ private:
     VexaView& keyView();
     void placeEditor();
     void dropEditor();
+    // A box that takes keys is the current text box, under the text tool:
+    // the edited box becomes current again when the current text box went
+    // elsewhere meanwhile (true), and its editing ends when another tool is
+    // selected (false). False too without an edited box.
+    bool editedBoxTakesKeys();
     // The view a press at a view point of this widget belongs to: the
     // topmost sub-view holding it, else the widget's own.
     VexaView* viewAt(QPointF p);

@@ -451,7 +451,15 @@ void VexaView::pressText(QPointF p)
     if (!edit)
         return;
     VexaDocument& d = *PD;
-    auto box = std::make_unique<VexaTextView>(QRectF(p.x(), p.y(), 10, 15), M, &d);
+    // The new box starts at the click, its top left corner there, and lies
+    // inside the view also for a click at an edge: typing shows where it
+    // was asked for, never above the view.
+    const double boxWidth = 10, boxHeight = 15;
+    const QSizeF bounds = boundsSize();
+    const double x = std::clamp(p.x(), 0.0, std::max(0.0, bounds.width() - boxWidth));
+    const double y
+        = std::clamp(p.y(), std::min(boxHeight, bounds.height()), std::max(boxHeight, bounds.height()));
+    auto box = std::make_unique<VexaTextView>(QRectF(x, y - boxHeight, boxWidth, boxHeight), M, &d);
     VexaTextView& made = *box;
     d.T.push_back(std::move(box));
     made.mouseDown(p);

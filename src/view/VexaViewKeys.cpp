@@ -220,8 +220,10 @@ bool VexaView::keyDown(int c, unsigned modifiers)
     }
 
     // A tool's key is a plain letter; capitals count as their small letters.
-    // Any other key picks no tool and leaves the current one as it is.
-    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+    // Any other key picks no tool and leaves the current one as it is; so
+    // does a letter with Command or Control, which is a menu's key (Command+Z
+    // with nothing left to undo, a Command key no menu has).
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) || (modifiers & (ModCommand | ModControl)))
         return false;
     M->getShortcut(c < 0x5B ? c + 0x20 : c);
     return true;

@@ -48,10 +48,11 @@ TEST(CalcInspector, StepsAndIncrementFollowEachOther)
         {"0", "10", false, "0.5", "21", "0.5"},
         {"0", "10", false, "3", "4", "3.33333333"},
         {"0", "10", false, "1e-9", "1000000", "0.00001"},
-        // No count follows from these: the count stays.
-        {"-1", "1", false, "0", "3", "0"},
-        {"-1", "1", false, "-2", "3", "-2"},
-        {"-1", "1", false, "none", "3", "none"},
+        // No count follows from these: the count stays, and the field
+        // shows the step in force again.
+        {"-1", "1", false, "0", "3", "1"},
+        {"-1", "1", false, "-2", "3", "1"},
+        {"-1", "1", false, "none", "3", "1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

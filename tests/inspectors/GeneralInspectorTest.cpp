@@ -187,7 +187,7 @@ TEST(GeneralInspector, PresetsSetMarginsAndAxesOnly)
 
     using Axes = std::array<VexaDocument::Flag, 4>;
     const struct {
-        QPushButton* button;
+        QAbstractButton* button;
         double left, right, top, bottom;
         Axes line, numbers, text;
     } presets[] = {

@@ -10,6 +10,7 @@
 #include "platform/UserDefaults.h"
 
 #include "ui_general.h"
+#include "view/VexaTextView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,6 +19,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableView>
@@ -157,6 +160,72 @@ TEST(InspectorFramework, KeysTypedIntoAnEditableControlBelongToIt)
         focus->clearFocus();
     key(m->inspector, Qt::Key_M, QStringLiteral("m"));
     EXPECT_EQ(m->mouseModeTitle(), QStringLiteral("measure"));
+}
+
+TEST(InspectorFramework, EscapeInAFieldPutsBackTheShownValueAndAppliesNothing)
+{
+    InspectorSupport::GeneralFixture f;
+    f.m->showInspector();
+    QApplication::setActiveWindow(f.m->inspector);
+    QApplication::processEvents();
+    auto key = [](QWidget* w, int code, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
+        QApplication::sendEvent(w, &release);
+    };
+    QLineEdit* width = f.ui().frameWidth;
+    const QString shown = width->text();
+    const double before = f.d.page.framewidth;
+    width->setFocus();
+    width->selectAll();
+    key(width, Qt::Key_5, QStringLiteral("5"));
+    key(width, Qt::Key_0, QStringLiteral("0"));
+    ASSERT_EQ(width->text(), QStringLiteral("50"));
+    key(width, Qt::Key_Escape, QStringLiteral("\x1b"));
+    EXPECT_EQ(width->text(), shown);
+    // The next click elsewhere ends the editing: nothing is applied.
+    emit width->editingFinished();
+    EXPECT_EQ(f.d.page.framewidth, before);
+    EXPECT_EQ(width->text(), shown);
+
+    // Escape with nothing typed changes nothing; typed and confirmed, a
+    // value is applied.
+    key(width, Qt::Key_Escape, QStringLiteral("\x1b"));
+    EXPECT_EQ(width->text(), shown);
+    width->selectAll();
+    key(width, Qt::Key_3, QStringLiteral("3"));
+    key(width, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(f.d.page.framewidth, 3);
+}
+
+TEST(InspectorFramework, EveryPanelFitsTheInspectorWindowWithoutScrollingSideways)
+{
+    auto m = InspectorSupport::controller();
+    ScriptedAlerts alerts;
+    VexaDocument& d = InspectorSupport::openCurrent(*m);
+    InspectorSupport::addBuffers(*m, d, 1);
+    // A text box current, so the text panel shows its controls.
+    d.T.push_back(std::make_unique<VexaTextView>(QRectF(100, 100, 10, 15), m.get(), &d));
+    m->setCurrentText(d.T.back().get());
+    // The window as the first start places it. A panel taller than its
+    // part of the window scrolls up and down; that scroll bar takes its
+    // width from the panel's room, and no panel needs more than the rest.
+    m->showInspector();
+    QApplication::processEvents();
+    const auto* scroll = m->inspector->findChild<QScrollArea*>(QStringLiteral("panelScroll"));
+    ASSERT_NE(scroll, nullptr);
+    const int room
+        = scroll->width() - 2 * scroll->frameWidth() - scroll->verticalScrollBar()->sizeHint().width();
+    for (const QString& key : InspectorHost::keys()) {
+        SCOPED_TRACE(key.toStdString());
+        m->switchInspector(key);
+        QApplication::processEvents();
+        const QWidget* panel = m->inspectors().frame()->currentWidget();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_LE(panel->minimumSizeHint().width(), room);
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    }
 }
 
 TEST(InspectorFramework, APanelWithNothingToShowSaysWhatIsMissing)

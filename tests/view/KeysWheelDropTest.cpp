@@ -51,6 +51,8 @@ TEST(Keys, RulesInTheirOrder)
         {"Control+m runs the m macros", "range", false, 'm', Control, {'m'}, {}},
         {"Control+M runs the M macros", "range", false, 'M', Control, {'M'}, {}},
         {"Control+1 is no macro key and no tool key", "range", false, '1', Control, {}, {}, false},
+        {"Command+z is the menus' key, no tool key", "range", false, 'z', Command, {}, {}, false},
+        {"Command+Shift+D is no tool key either", "range", false, 'D', Command | Option, {}, {}, false},
         {"a capital selects like its small letter", "range", false, 'R', Option, {}, {'r'}},
         {"select with a current text keeps the key", "select", true, 's', 0, {}, {}},
         {"select without one picks a tool", "select", false, 's', 0, {}, {'s'}},
