@@ -1,4 +1,4 @@
-# Front door: make run | make test | make test-sanitize | make bench | make bench-peers | make fuzz
+# Front door: make run | make test | make test-sanitize | make test-thread | make bench | make bench-peers | make fuzz
 # Each target first makes sure the Debian packages are there.
 
 JOBS ?= $(shell nproc)
@@ -40,6 +40,29 @@ test-sanitize: deps
 	  -DCMAKE_C_FLAGS_SANITIZE="-O1 -g1" -DVEXA_TESTS=ON -DVEXA_WERROR=ON -DVEXA_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	@cd $(SANITIZE_DIR) && $(SANITIZE_ENV) ctest -j $(JOBS) --output-on-failure
+
+# The tests of the threaded code (imports, expression kernels, parallel
+# ranges, dense lines) built with ThreadSanitizer, in a folder of their own.
+# Any report fails the test that made it.
+THREAD_DIR := build/thread
+THREAD_TARGETS := test_platform test_expression test_io test_view
+THREAD_TESTS := ParallelRanges|AsciiImport|BinaryImport|Expression|DenseLine
+# Left out: the cases that measure memory, as under AddressSanitizer (the
+# shadow memory makes the peaks meaningless; under an address-space limit
+# the sanitizer's own allocator runs out first), and the picture exports,
+# whose bands run on the toolkit's thread pool (see tests/tsan.supp).
+THREAD_SKIP := DenseColumnsTakeLittleMoreMemoryThanTheirNumbers|OneWideLineDoesNotExhaustMemory
+THREAD_SKIP := $(THREAD_SKIP)|ColumnsThatDoNotFitInMemoryAreRefusedOnAnyThread
+THREAD_SKIP := $(THREAD_SKIP)|LongLinesTakeRoomForTheLineNotForEveryWord|DenseLineExportTest
+THREAD_ENV := QT_QPA_PLATFORM=offscreen \
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp
+
+.PHONY: test-thread
+test-thread: deps
+	@cmake -S . -B $(THREAD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Sanitize -DCMAKE_CXX_FLAGS_SANITIZE="-O1 -g1" \
+	  -DCMAKE_C_FLAGS_SANITIZE="-O1 -g1" -DVEXA_TESTS=ON -DVEXA_WERROR=ON -DVEXA_TSAN=ON >/dev/null
+	@cmake --build $(THREAD_DIR) -j $(JOBS) --target $(THREAD_TARGETS)
+	@cd $(THREAD_DIR) && $(THREAD_ENV) ctest -j $(JOBS) --output-on-failure -R '$(THREAD_TESTS)' -E '$(THREAD_SKIP)'
 
 bench: deps
 	@cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEXA_BENCH=ON >/dev/null

@@ -593,6 +593,10 @@ protected:
     // with the message, when the file could not be read or the run wrote an
     // error to the console.
     virtual Outcome runMacroFile(VexaDocument& document, const QString& path);
+    // A launch that quits when done: the timer the "-m" macro started runs
+    // to its end first. Failed when the timer has no end (it is stopped) or
+    // any of its runs failed.
+    Outcome finishLaunchTimer();
     // A launch option failed: standard error, an alert when windows are
     // shown, and a failing exit status.
     void reportLaunchError(const QString& message);

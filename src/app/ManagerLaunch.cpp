@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMainWindow>
@@ -136,6 +137,8 @@ void Manager::applicationDidFinishLaunching()
                                   : ran.message());
     }
     if (options_.quit) {
+        if (const Outcome timed = finishLaunchTimer(); !timed.ok())
+            reportLaunchError(timed.message());
         if (DocumentWindowQt* w = windowOf(PD))
             w->closeWithoutAsking();
         terminate(exitStatus_);
@@ -175,6 +178,46 @@ Outcome Manager::runMacroFile(VexaDocument& document, const QString& path)
                         .arg(path)
                         .arg(failures)
                         .arg(failures == 1 ? QStringLiteral("failure") : QStringLiteral("failures")));
+    return Outcome::done();
+}
+
+Outcome Manager::finishLaunchTimer()
+{
+    Macro* macro = launchMacro_.get();
+    if (!macro || !macro->timerRunning())
+        return Outcome::done();
+    // The run asked the application to quit: that is its end.
+    if (macro->QUITTING == 1) {
+        macro->stopTimer();
+        return Outcome::done();
+    }
+    // Quitting now would end the timed runs before they began, and the
+    // run would look complete.
+    if (macro->timermaxcount <= 0) {
+        macro->stopTimer();
+        return Outcome::failed(
+            QStringLiteral("the macro file %1 started a timer without an end, which a run that quits cannot "
+                           "wait for (give it a count: timer seconds count)")
+                .arg(options_.macroFile));
+    }
+    QEventLoop wait;
+    macro->timerStopped = [&wait] { wait.quit(); };
+    wait.exec();
+    macro->timerStopped = nullptr;
+    // The loop ended with the timer still going: the application is
+    // quitting. A timed run that asked for that (quitapp) ended as it
+    // meant to; otherwise the runs left are not done.
+    if (macro->timerRunning()) {
+        const bool asked = macro->QUITTING == 1;
+        macro->stopTimer();
+        if (!asked)
+            return Outcome::failed(QStringLiteral("the timer of the macro file %1 was stopped before its end")
+                                       .arg(options_.macroFile));
+    }
+    if (const int failed = macro->failedTimedRuns; failed > 0)
+        return Outcome::failed(QStringLiteral("the macro file %1 failed in %2 of its timed runs")
+                                   .arg(options_.macroFile)
+                                   .arg(failed));
     return Outcome::done();
 }
 

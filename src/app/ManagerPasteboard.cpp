@@ -61,7 +61,7 @@ std::unique_ptr<Graphic> graphicFromArchive(const QByteArray& bytes, QString* wh
 {
     KeyedUnarchiver coder(bytes);
     QString damage;
-    Graphic::Record::registerClass(coder, [&damage](const QString& reason) { damage = reason; });
+    Graphic::Record::registerClass(coder, [&damage](const QString& reason, bool) { damage = reason; });
     const auto record = coder.decodeObject<Graphic::Record>(QStringLiteral("root"));
     std::unique_ptr<Graphic> graphic = record ? record->take() : nullptr;
     if (!coder.ok() || !graphic) {

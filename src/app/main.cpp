@@ -166,13 +166,20 @@ int main(int argc, char** argv)
     // without options and files (there is nothing else it could show), and
     // the graph becomes files instead of a window. A plain start with a
     // display opens a document only when the preferences ask for one.
-    std::unique_ptr<VexaDocument> example;
-    if (!options) {
-        if (offscreenPlatform() && !line.files.isEmpty()) {
+    // Files given to a plain run without a screen, or to one that quits
+    // once its options are done, would never be opened: said, and a failure.
+    if (!line.files.isEmpty() && ((offscreenPlatform() && !options) || manager.launchOptions().quit)) {
+        if (offscreenPlatform())
             std::fprintf(stderr,
                          "vexa: no display to open the files on; run a macro with -m and -h yes instead\n");
-            return 1;
-        }
+        else
+            std::fprintf(stderr,
+                         "vexa: a run that quits when done (-q yes) opens no files; open them "
+                         "from a macro with -m instead\n");
+        return 1;
+    }
+    std::unique_ptr<VexaDocument> example;
+    if (!options) {
         if (line.example || (offscreenPlatform() && line.files.isEmpty())) {
             QString error;
             example = ExampleGraph::build(manager, ExampleGraph::examplesDirectory(), &error);

@@ -470,7 +470,9 @@ bool ExpressionProgram::blockable() const
 
 // The loops of the block operations, compiled for AVX2 as well where the CPU
 // has it: wider, with the same operations in the same order.
-#if defined(__x86_64__) && !defined(__clang__)
+// Not under ThreadSanitizer: the clones' resolvers run while the program
+// is loaded, before the sanitizer's runtime is ready, and end it there.
+#if defined(__x86_64__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define VEXA_BLOCK_LOOPS __attribute__((target_clones("avx2", "default")))
 #else
 #define VEXA_BLOCK_LOOPS

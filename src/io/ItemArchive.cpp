@@ -14,6 +14,11 @@ QString skippedNote(const QString& kind, const QString& why)
     return QStringLiteral("%1 was damaged and left out: %2").arg(kind, why);
 }
 
+QString cutNote(const QString& kind, const QString& why)
+{
+    return QStringLiteral("%1 was damaged and opened in part: %2").arg(kind, why);
+}
+
 QString skippedTitle()
 {
     return QStringLiteral("File Open Warning");

@@ -22,6 +22,8 @@ namespace ItemArchive {
 
 // The note for one record left out.
 QString skippedNote(const QString& kind, const QString& why);
+// The note for one record kept in part.
+QString cutNote(const QString& kind, const QString& why);
 // The alert that lists the notes once the document has opened.
 QString skippedTitle();
 QString skippedMessage(const QStringList& notes);
@@ -39,8 +41,8 @@ std::vector<const ArchivableObject*> records(const std::vector<std::unique_ptr<I
 
 // The items stored under the key, in order. Each record that is damaged, is
 // of another class or is listed a second time is left out and noted in
-// `skipped`. `listed` tells whether the key held a list of records at all
-// (it may have held nothing but damaged ones).
+// `skipped`; one kept in part is noted there too. `listed` tells whether the key held a list of records at
+// all (it may have held nothing but damaged ones).
 template <class T, class Item>
 std::vector<std::unique_ptr<Item>> decode(KeyedUnarchiver& coder, const QString& key, QStringList& skipped,
                                           bool& listed)
@@ -49,8 +51,9 @@ std::vector<std::unique_ptr<Item>> decode(KeyedUnarchiver& coder, const QString&
     const QString kind = T::archiveClassName() == VexaTextView::archiveClassName()
         ? QStringLiteral("A text box")
         : QStringLiteral("A graphic");
-    T::Record::registerClass(coder,
-                             [&skipped, kind](const QString& why) { skipped << skippedNote(kind, why); });
+    T::Record::registerClass(coder, [&skipped, kind](const QString& why, bool kept) {
+        skipped << (kept ? cutNote(kind, why) : skippedNote(kind, why));
+    });
     std::vector<std::unique_ptr<Item>> out;
     const auto objects = coder.decodeArrayOfObjects<ArchivableObject>(key);
     for (const auto& object : objects) {

@@ -112,6 +112,7 @@ void doTimer(Macro& m, const MacroCommandCall&)
     m.startTimer(m.D[0]);
     m.timermaxcount = m.I[1];
     m.timercount = 0;
+    m.failedTimedRuns = 0;
     if (m.M) {
         m.M->setExecuteButtonTitle(QStringLiteral("Stop"));
         m.M->reloadMacroTable();

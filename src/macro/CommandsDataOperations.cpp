@@ -95,14 +95,18 @@ void doBcalc(Macro& m, const MacroCommandCall&)
         }
 }
 
-void doCalc(Macro& m, const MacroCommandCall&)
+void doCalc(Macro& m, const MacroCommandCall& call)
 {
     // Targets 1 to 4 are x, y, x error and y error. Any other number names
     // no column, and is refused before the subtraction (which could overflow
-    // for a saturated slot) so the points stay as they are.
+    // for a saturated slot) so the points stay as they are; the run counts
+    // the refusal among its failures and goes on.
     const int target = m.I[0];
-    if (target < 1 || target > 4)
+    if (target < 1 || target > 4) {
+        m.macroError(QStringLiteral("Invalid target (%1 is none of 1 to 4): %2\n")
+                         .arg(QString::number(target), Macro::echoedCommand(call.tokens)));
         return;
+    }
     forEachBuffer(m, [target](Macro& macro, VexaDocument& d, int i) {
         ManagerServices& c = controller(macro);
         bufferAt(d, i).calc(target - 1, macro.S.value(1), {}, c.GV, &d);

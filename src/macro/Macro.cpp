@@ -66,7 +66,10 @@ Outcome Macro::loadFromFile(const QString& path)
     const RegularFile::Contents file = RegularFile::read(path, maxSourceBytes);
     if (file.outcome != RegularFile::Outcome::Read)
         return Outcome::failed(RegularFile::message(file, path));
-    src = QString::fromLatin1(file.bytes);
+    // An editor that saves UTF-8 may put a byte-order mark first: no
+    // character of the macro.
+    const QByteArrayView bytes(file.bytes);
+    src = QString::fromLatin1(bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes);
     return Outcome::done();
 }
 
@@ -144,6 +147,8 @@ void Macro::doTimer()
     executeMacro();
     if (!*alive)
         return;
+    if (stopped() || failures > 0)
+        ++failedTimedRuns;
     if (timermaxcount > 0 && timercount >= timermaxcount)
         stopTimer();
 }
@@ -159,6 +164,8 @@ void Macro::stopTimer()
     T1 = nullptr;
     if (MacroHost* host = M)
         host->setExecuteButtonTitle(QStringLiteral("Execute"));
+    if (timerStopped)
+        timerStopped();
 }
 
 // --- the application's side ----------------------------------------------------------------

@@ -31,6 +31,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -152,6 +153,11 @@ public:
     bool timerRunning() const;
     void doTimer();
     void stopTimer();
+    // Runs of the timer that stopped or failed since the timer started.
+    int failedTimedRuns = 0;
+    // Called whenever the timer stops (its count reached, stoptimer, the
+    // document closed): whoever waits for its runs learns they are over.
+    std::function<void()> timerStopped;
 
     // --- console ---------------------------------------------------------------------------
     void macroError(const QString& text);

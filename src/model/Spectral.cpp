@@ -151,7 +151,9 @@ constexpr int kChunk = 1024;
 
 // The simple loops over a chunk, compiled for AVX2 as well where the CPU
 // has it: the same operations in the same order either way.
-#if defined(__x86_64__) && !defined(__clang__)
+// Not under ThreadSanitizer: the clones' resolvers run while the program
+// is loaded, before the sanitizer's runtime is ready, and end it there.
+#if defined(__x86_64__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define VEXA_CHUNK_LOOP __attribute__((target_clones("avx2", "default")))
 #else
 #define VEXA_CHUNK_LOOP

@@ -18,6 +18,11 @@
 
 namespace {
 
+// A temporary file untouched this long, and held by nobody, is what a
+// killed save left. The wait keeps clear of a file another instance has
+// just made and not locked yet.
+constexpr int kStaleAfterSeconds = 30;
+
 QByteArray randomName()
 {
     static const char letters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
@@ -113,14 +118,28 @@ bool AtomicFile::open()
         if (S_ISDIR(st.st_mode))
             return fail(EISDIR);
         if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) {
-            direct_ = ::open(native.constData(), O_WRONLY | O_CLOEXEC);
-            return direct_ >= 0 || fail(errno);
+            // Opened without waiting: a pipe that nobody reads would hold
+            // the open (and the program) for ever. Once open, the writes
+            // wait for the reader as usual.
+            direct_ = ::open(native.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            if (direct_ < 0)
+                return fail(errno == ENXIO && S_ISFIFO(st.st_mode)
+                                ? QStringLiteral("nobody reads from the pipe")
+                                : QString::fromLocal8Bit(std::strerror(errno)));
+            const int flags = ::fcntl(direct_, F_GETFL);
+            if (flags < 0 || ::fcntl(direct_, F_SETFL, flags & ~O_NONBLOCK) < 0)
+                return fail(errno);
+            return true;
         }
         if (!S_ISREG(st.st_mode))
             return fail(QStringLiteral("it is not a regular file"));
     }
+    // A save killed half-way left its temporary file here; a big document
+    // leaves hundreds of megabytes that nothing else would ever remove.
+    const QString folder = QFileInfo(target_).absolutePath();
+    TempFile::removeStale(folder, kStaleAfterSeconds);
     QString why;
-    temp_ = TempFile::create(randomName, QStringLiteral(".tmp"), QFileInfo(target_).absolutePath(), &why);
+    temp_ = TempFile::create(randomName, QStringLiteral(".tmp"), folder, &why);
     if (!temp_)
         return fail(QStringLiteral("no temporary file can be made beside it (%1)").arg(why));
     return true;

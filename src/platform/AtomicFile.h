@@ -8,11 +8,14 @@
 // never the target in place. A replaced file keeps its mode, and its owner
 // and group where we may set them. A target with further hard links is
 // replaced under this name only: the other names keep the old content. Failures carry the system's reason
-// ("No space left on device").
+// ("No space left on device"). Before making its temporary file, it removes
+// the ones that saves killed half-way left in that folder
+// (TempFile::removeStale).
 //
 // A target that is a symbolic link has the file it points to replaced; one
 // that is a device or a pipe holds no content to lose and is written
-// straight.
+// straight; a pipe that nobody reads fails at once ("nobody reads from the
+// pipe") rather than waiting for a reader.
 
 #include <QByteArray>
 #include <QString>

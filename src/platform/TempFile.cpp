@@ -8,7 +8,11 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -173,6 +177,68 @@ TempFile::TempFile(QString path, int fd, int slot)
         , fd_(fd)
 {
     slots_.push_back(slot);
+    // The lock lives on a descriptor of its own, so that closing the file
+    // for writing does not give it up. A file system without locks only
+    // costs the clean-up of what a killed writer left.
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0)
+        lock_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+}
+
+namespace {
+
+// vexa2_<12 letters and digits>.tmp: the program's own temporary files.
+bool isTempFileName(const char* name)
+{
+    static constexpr char prefix[] = "vexa2_";
+    static constexpr char suffix[] = ".tmp";
+    const std::size_t n = std::strlen(name);
+    const std::size_t p = sizeof prefix - 1, q = sizeof suffix - 1;
+    if (n != p + 12 + q || std::strncmp(name, prefix, p) != 0 || std::strcmp(name + n - q, suffix) != 0)
+        return false;
+    for (std::size_t i = p; i < n - q; ++i)
+        if (!isNameChar(name[i]))
+            return false;
+    return true;
+}
+
+// Entries of one folder looked at by a clean-up: a save does not read a
+// folder of millions of files to its end.
+constexpr int kMaxEntriesLooked = 1 << 16;
+
+} // namespace
+
+int TempFile::removeStale(const QString& dir, int minAgeSeconds)
+{
+    DIR* folder = ::opendir(QFile::encodeName(dir).constData());
+    if (!folder)
+        return 0;
+    const int dfd = ::dirfd(folder);
+    const uid_t me = ::geteuid();
+    const std::time_t now = std::time(nullptr);
+    int removed = 0;
+    int looked = 0;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (++looked > kMaxEntriesLooked)
+            break;
+        if (!isTempFileName(entry->d_name))
+            continue;
+        const int fd
+            = ::openat(dfd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held = {};
+        struct stat named = {};
+        // Only this user's plain files, long untouched, that no writer
+        // holds; the name must still be that file when it goes.
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == me
+            && now - held.st_mtime >= minAgeSeconds && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::fstatat(dfd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev
+            && named.st_ino == held.st_ino && ::unlinkat(dfd, entry->d_name, 0) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    ::closedir(folder);
+    return removed;
 }
 
 std::unique_ptr<TempFile> TempFile::create(const std::function<QByteArray()>& nameSource,
@@ -220,6 +286,9 @@ TempFile::~TempFile()
         ::unlink(QFile::encodeName(p).constData());
     if (!path_.isEmpty())
         ::unlink(QFile::encodeName(path_).constData());
+    // Let go only once the file is gone: unlocked, it would look abandoned.
+    if (lock_ >= 0)
+        ::close(lock_);
     for (int slot : slots_)
         unregisterPath(slot);
 }
@@ -235,6 +304,10 @@ bool TempFile::renameTo(const QString& target)
     unregisterPath(slots_.front());
     slots_.front() = -1;
     path_.clear();
+    if (lock_ >= 0) {
+        ::close(lock_);
+        lock_ = -1;
+    }
     return true;
 }
 

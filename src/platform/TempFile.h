@@ -4,6 +4,8 @@
 // 0600 so that nobody else can plant or read them, and removed - together
 // with every companion file made through them - when the object goes away.
 // The name comes from the caller, who knows how to make a fresh random one.
+// Each file is locked (flock) for as long as this object has it, so another
+// instance can tell a file still being written from one whose writer died.
 
 #include <QByteArray>
 #include <QString>
@@ -48,6 +50,13 @@ public:
     // the rename fails; the file then stays this object's.
     bool renameTo(const QString& target);
 
+    // Removes from `dir` this user's temporary files vexa2_<12 letters and digits>.tmp that
+    // nobody holds any longer (a writer killed mid-save leaves one): those
+    // no live TempFile locks, untouched for at least `minAgeSeconds`. A
+    // file another instance is still writing is never touched. Gives how
+    // many went.
+    static int removeStale(const QString& dir, int minAgeSeconds);
+
     // Removes every temporary file that exists right now. Safe to call from
     // a signal handler: it only walks a fixed table and calls unlink.
     static void removeAllNow();
@@ -66,6 +75,7 @@ private:
 
     QString path_;
     int fd_ = -1;
+    int lock_ = -1; // holds the file's lock while this object has the file
     QStringList companions_;
     std::vector<int> slots_; // of path_ and the companions in the signal table
 };

@@ -1,7 +1,10 @@
 #include "util/HtmlNesting.h"
 
 #include <QHash>
+#include <QStringList>
 #include <QStringView>
+
+#include <algorithm>
 
 #include <optional>
 #include <vector>
@@ -128,26 +131,76 @@ void appendValue(QString& out, const Word& value)
     }
 }
 
+// Elements that hold blocks: the ones whose nesting the layout pays for.
+bool isContainer(const QString& name)
+{
+    static const QStringList names
+        = {QStringLiteral("table"), QStringLiteral("ul"),  QStringLiteral("ol"),
+           QStringLiteral("dl"),    QStringLiteral("div"), QStringLiteral("blockquote")};
+    return names.contains(name);
+}
+
+// The parts of a container: read as content once their container is.
+bool isContainerPart(const QString& name)
+{
+    static const QStringList names
+        = {QStringLiteral("tr"),      QStringLiteral("td"),    QStringLiteral("th"),
+           QStringLiteral("thead"),   QStringLiteral("tbody"), QStringLiteral("tfoot"),
+           QStringLiteral("caption"), QStringLiteral("li"),    QStringLiteral("dt"),
+           QStringLiteral("dd"),      QStringLiteral("col"),   QStringLiteral("colgroup")};
+    return names.contains(name);
+}
+
+// Elements the layout makes a block or a cell of.
+bool isBlock(const QString& name)
+{
+    static const QStringList names
+        = {QStringLiteral("p"),      QStringLiteral("li"), QStringLiteral("tr"), QStringLiteral("td"),
+           QStringLiteral("th"),     QStringLiteral("dt"), QStringLiteral("dd"), QStringLiteral("pre"),
+           QStringLiteral("h1"),     QStringLiteral("h2"), QStringLiteral("h3"), QStringLiteral("h4"),
+           QStringLiteral("h5"),     QStringLiteral("h6"), QStringLiteral("hr"), QStringLiteral("center"),
+           QStringLiteral("address")};
+    return isContainer(name) || names.contains(name);
+}
+
+// The weight of a block inside `tables` tables: each measure of a table
+// lays out its cells again.
+qint64 blockWeight(int tables)
+{
+    return qint64(1) << (2 * std::min(tables, 20));
+}
+
 struct Open {
     QString name;
     bool kept;
+    bool container = false; // a kept block container
+    bool table = false; // a kept table
+    bool flattens = false; // a container read as its content
+};
+
+struct Limits {
+    int depth = maxDepth;
+    bool blocks = false; // containers and blocks bounded too
 };
 
 class Limiter {
 public:
-    Limiter(const QString& html, int depth)
+    Limiter(const QString& html, Limits limits)
             : r_(html)
-            , depth_(depth)
+            , limits_(limits)
     {
         out_.reserve(html.size());
     }
 
+    bool cut() const { return cut_; }
+
     QString run(const QString& html)
     {
-        while (!r_.atEnd()) {
+        while (!r_.atEnd() && !full_) {
             const qsizetype lt = html.indexOf(QLatin1Char('<'), r_.at());
             if (lt < 0) {
                 out_ += QStringView(html).mid(r_.at());
+                r_.skip(html.size() - r_.at());
                 break;
             }
             out_ += QStringView(html).mid(r_.at(), lt - r_.at());
@@ -214,17 +267,42 @@ private:
         if (!plainName(name.text) || name.quote != QChar())
             return;
         QString lower = name.text.toString().toLower();
+        // A container too deep, and the parts of one, are read as their
+        // content: no block of their own.
+        const bool tooDeep
+            = limits_.blocks && isContainer(lower) && (flattening_ > 0 || containers_ >= maxContainerDepth);
+        const bool readAsContent = tooDeep || (limits_.blocks && flattening_ > 0 && isContainerPart(lower));
+        if (readAsContent) // the words of two cells stay two words
+            out_ += QLatin1Char(' ');
+        if (limits_.blocks && isBlock(lower) && !readAsContent) {
+            // The budget is spent: this block and all after it go.
+            weight_ += blockWeight(tables_);
+            if (weight_ > maxBlockWeight) {
+                full_ = true;
+                cut_ = true;
+                return;
+            }
+        }
         if (closed || holdsNothing(lower)) {
-            out_ += tag + (closed ? QLatin1String(" />") : QLatin1String(">"));
+            if (!readAsContent)
+                out_ += tag + (closed ? QLatin1String(" />") : QLatin1String(">"));
             return;
         }
-        const bool kept = kept_ < depth_;
-        if (kept) {
+        Open e{lower, kept_ < limits_.depth && !readAsContent};
+        e.flattens = tooDeep;
+        if (limits_.blocks && e.kept && isContainer(lower)) {
+            e.container = true;
+            e.table = lower == QLatin1String("table");
+        }
+        if (e.kept) {
             out_ += tag + QLatin1Char('>');
             ++kept_;
         }
+        containers_ += e.container;
+        tables_ += e.table;
+        flattening_ += e.flattens;
         ++named_[lower];
-        open_.push_back({std::move(lower), kept});
+        open_.push_back(std::move(e));
     }
 
     void endTag()
@@ -250,23 +328,39 @@ private:
             out_ += QLatin1String("</") + e.name + QLatin1Char('>');
             --kept_;
         }
+        containers_ -= e.container;
+        tables_ -= e.table;
+        flattening_ -= e.flattens;
         --named_[e.name];
         open_.pop_back();
     }
 
     Reader r_;
-    const int depth_;
+    const Limits limits_;
     QString out_;
     std::vector<Open> open_;
     QHash<QString, int> named_;
     int kept_ = 0;
+    int containers_ = 0; // kept containers open
+    int tables_ = 0; // kept tables open
+    int flattening_ = 0; // containers open that are read as their content
+    qint64 weight_ = 0; // of the blocks met so far
+    bool full_ = false; // the budget is spent
+    bool cut_ = false;
 };
 
 } // namespace
 
 QString limited(const QString& html, int depth)
 {
-    return Limiter(html, depth).run(html);
+    return Limiter(html, Limits{depth, false}).run(html);
+}
+
+Bounded bounded(const QString& html)
+{
+    Limiter limiter(html, Limits{maxDepth, true});
+    QString out = limiter.run(html);
+    return {std::move(out), limiter.cut()};
 }
 
 } // namespace HtmlNesting

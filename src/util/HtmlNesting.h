@@ -16,6 +16,14 @@
 // values, every element closed by an end tag of its own), so that the
 // reader cannot find an element the pass did not see. Text and comments
 // are passed on as they are.
+//
+// Depth is not all the reader's layout pays for: a table inside a table is
+// laid out again for every measure of the one around it, so the work
+// doubles with each level, and every cell and paragraph is laid out on its
+// own. bounded() therefore also keeps the block containers (tables, lists,
+// divisions, quotes) to a few levels inside one another, reading deeper
+// ones as their content, and stops at a budget of blocks and cells, each
+// weighed by the tables around it; what lies past the budget is left out.
 
 #include <QString>
 
@@ -25,7 +33,24 @@ namespace HtmlNesting {
 // handful (html, body, a paragraph, a run, a few more in a table).
 inline constexpr int maxDepth = 64;
 
+// Block containers inside one another; deeper ones are read as their
+// content.
+inline constexpr int maxContainerDepth = 4;
+// The weight of blocks and cells a text may hold: a block or cell weighs 1,
+// times 4 for each table around it.
+inline constexpr int maxBlockWeight = 2000;
+
 // The text with the tags of elements nested deeper than `depth` taken out.
 QString limited(const QString& html, int depth = maxDepth);
+
+struct Bounded {
+    QString html;
+    // Text past the budget was left out. (Elements read as their content
+    // keep every character and count as no cut.)
+    bool cut = false;
+};
+
+// The text within every bound above.
+Bounded bounded(const QString& html);
 
 } // namespace HtmlNesting

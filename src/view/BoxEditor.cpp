@@ -11,7 +11,7 @@ void BoxEditor::insertFromMimeData(const QMimeData* source)
         return;
     }
     QMimeData limited;
-    limited.setHtml(HtmlNesting::limited(source->html()));
+    limited.setHtml(HtmlNesting::bounded(source->html()).html);
     if (source->hasText())
         limited.setText(source->text());
     QTextEdit::insertFromMimeData(&limited);

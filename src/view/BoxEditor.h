@@ -1,9 +1,10 @@
 #pragma once
 
 // The editor that sits over a text box while the text tool edits it. Rich
-// text pasted or dropped into it comes from anywhere: elements nested past
-// reason are read as their content (HtmlNesting), as when a document's text
-// is read, so a paste cannot keep the program busy for minutes.
+// text pasted or dropped into it comes from anywhere: it is bounded as a
+// document's text is when read (HtmlNesting: elements nested past reason
+// read as their content, no more cells and blocks than lay out quickly), so
+// a paste cannot keep the program busy for minutes.
 
 #include <QTextEdit>
 

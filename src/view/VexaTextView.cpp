@@ -163,15 +163,16 @@ void VexaTextView::setAlignment(Qt::Alignment alignment)
     cursor.mergeBlockFormat(format);
 }
 
-void VexaTextView::setRichText(const QString& html)
+VexaTextView::RichTextRead VexaTextView::setRichText(const QString& html)
 {
     // Read into a document of its own that nothing ever lays out, so that
     // no picture the text names is looked for; the pictures go, and the
     // box takes what is left. Elements nested past reason are read as
-    // their content.
+    // their content, and the layout's work is bounded.
+    const HtmlNesting::Bounded bounded = HtmlNesting::bounded(html);
     BoxText scratch;
     scratch.setDefaultFont(text_->defaultFont());
-    scratch.setHtml(HtmlNesting::limited(html));
+    scratch.setHtml(bounded.html);
     std::vector<std::pair<int, int>> pictures;
     for (QTextBlock block = scratch.begin(); block.isValid(); block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it)
@@ -184,6 +185,7 @@ void VexaTextView::setRichText(const QString& html)
         cursor.removeSelectedText();
     }
     text_->setHtml(scratch.toHtml());
+    return bounded.cut ? RichTextRead::Cut : RichTextRead::Whole;
 }
 
 bool VexaTextView::isEmpty() const

@@ -113,8 +113,12 @@ public:
     void setString(const QString& text, const QFont& font, const QColor& color);
     // Replaces the whole text by rich text from elsewhere (a file): its runs
     // keep their fonts, colours and alignment, but pictures are left out and
-    // nothing it names (pictures, style sheets) is ever read.
-    void setRichText(const QString& html);
+    // nothing it names (pictures, style sheets) is ever read. Text that
+    // would take the layout too long is read within bounds: containers
+    // nested deeply (tables in tables) are read as their content, and Cut
+    // says the blocks and cells past what a box can hold were left out.
+    enum class RichTextRead { Whole, Cut };
+    RichTextRead setRichText(const QString& html);
     // Aligns every paragraph: Qt::AlignLeft, AlignHCenter or AlignRight.
     void setAlignment(Qt::Alignment alignment);
     bool isEmpty() const override;
@@ -188,7 +192,8 @@ public:
     static QString archiveClassName() { return QStringLiteral("VexaTextView"); }
     void encodeWithCoder(KeyedArchiver& coder) const override;
     // A box from its record, not yet attached (setup). Nothing, with the
-    // reason, for a damaged record.
+    // reason, for a damaged record; the box with a reason when part of its
+    // text had to be left out.
     static std::unique_ptr<VexaTextView> initWithCoder(KeyedUnarchiver& coder, QString* damage);
     // What the unarchiver hands out for a box's record; Record::registerClass
     // lets it read them.

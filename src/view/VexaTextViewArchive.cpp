@@ -86,6 +86,7 @@ std::unique_ptr<VexaTextView> VexaTextView::initWithCoder(KeyedUnarchiver& c, QS
 {
     auto box = std::make_unique<VexaTextView>(QRectF(), nullptr, nullptr);
     RecordReader r(c);
+    bool cut = false;
 
     if (auto font = r.font("font")) {
         QFont f = *font;
@@ -96,7 +97,7 @@ std::unique_ptr<VexaTextView> VexaTextView::initWithCoder(KeyedUnarchiver& c, QS
         if (html->size() > kMaxHtml) {
             r.damage(QStringLiteral("Its text is too long."));
         } else {
-            box->setRichText(*html);
+            cut = box->setRichText(*html) == RichTextRead::Cut;
             clampFontSizes(*box->text_);
         }
     }
@@ -130,6 +131,10 @@ std::unique_ptr<VexaTextView> VexaTextView::initWithCoder(KeyedUnarchiver& c, QS
     box->dloc = QPointF(finiteOrZero(dx), finiteOrZero(dy));
     box->angle = finiteOrZero(box->angle);
     box->autoposoffset = finiteOrZero(box->autoposoffset);
+    // The box stays with what could be read; the note tells what is gone.
+    if (cut && damage)
+        *damage = QStringLiteral("Its text holds more tables, lists or cells than a text box can lay out; "
+                                 "the rest was left out.");
     const QSizeF u = box->contentSize();
     box->setFrame(QRectF(box->tloc.x(), box->tloc.y() - u.height(), u.width(), u.height()));
     return box;

@@ -16,6 +16,7 @@
 #include <poppler-qt6.h>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace {
@@ -60,6 +61,7 @@ TEST_F(HeadlessRun, OptionsEndWithAStatusThatTellsWhetherTheyWorked)
     const QString data = scratchFile(QStringLiteral("run.txt"), "1 10 100\n2 20 200\n3 30 300\n");
     const QString macro = scratchFile(QStringLiteral("run.mac"), "newbuffer\n");
     const QString failing = scratchFile(QStringLiteral("fails.mac"), "newbuffer\nfoo 1\n");
+    const QString bom = scratchFile(QStringLiteral("bom.mac"), "\xEF\xBB\xBFnewbuffer\n");
     const QString missing = TestSupport::scratchDir() + QStringLiteral("/missing.txt");
     const struct {
         const char* what;
@@ -72,6 +74,7 @@ TEST_F(HeadlessRun, OptionsEndWithAStatusThatTellsWhetherTheyWorked)
         {"imports", {"-i", data, "-h", "YES", "-q", "yes"}, {}, 0, nullptr},
         {"import fails", {"-i", missing, "-h", "yes", "-q", "yes"}, {}, 1, "vexa: cannot import"},
         {"macro", {"-m", macro, "-h", "yes", "-q", "yes"}, {}, 0, nullptr},
+        {"macro with a byte-order mark", {"-m", bom, "-h", "yes", "-q", "yes"}, {}, 0, nullptr},
         {"macro fails", {"-m", failing, "-h", "yes", "-q", "yes"}, {}, 1, "Unkown command: foo 1"},
         {"macro missing",
          {"-m", missing, "-h", "yes", "-q", "yes"},
@@ -212,6 +215,7 @@ TEST_F(HeadlessRun, FailuresAreReportedTheRunGoesOnAndTheStatusTellsOfThem)
         {"function that does not exist", "fg 1 0 20 401 'exp(-x/8)'", "syntax error"},
         {"undefined name in calc", "fg 1 0 1 11 'x'\ncalc 2 'y*nosuchname' 0",
          "Undefined variable: nosuchname"},
+        {"calc of no column", "fg 1 0 1 11 'x'\ncalc 5 'y*2' 0", "Invalid target (5 is none of 1 to 4)"},
         {"perl that dies", "<perl>\ndie \"broken\\n\";\n</perl>\nperlimport short.bin", "exit code:"},
         {"perl ended after its time-out", "perltimeout 0.5\n<perl>\nsleep 20;\n</perl>\nperlimport short.bin",
          "timeout on perl execution"},
@@ -405,6 +409,11 @@ TEST_F(HeadlessRun, HelpMistakesAndFilesWithoutAScreen)
         {"unknown option", {"--frobnicate"}, 2, nullptr, "vexa: unknown option --frobnicate"},
         {"option without value", {"-m"}, 2, nullptr, "vexa: the option -m needs a value"},
         {"files without a screen", {"some.vexa"}, 1, nullptr, "vexa: no display to open the files on"},
+        {"files with a hidden run that quits",
+         {"-h", "yes", "-q", "yes", "some.vexa"},
+         1,
+         nullptr,
+         "vexa: no display to open the files on"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -419,6 +428,74 @@ TEST_F(HeadlessRun, HelpMistakesAndFilesWithoutAScreen)
         } else {
             EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
         }
+    }
+}
+
+// Saves and exports into a pipe nobody reads fail at once, saying so, and
+// the run goes on; the open of such a pipe would otherwise wait for ever.
+TEST_F(HeadlessRun, WritesIntoAPipeNobodyReadsFailAndTheRunGoesOn)
+{
+    const QString dir = TestSupport::scratchDir() + QStringLiteral("/fifo");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString pipe = dir + QStringLiteral("/pipe");
+    QFile::remove(pipe);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const struct {
+        const char* what;
+        const char* command;
+        const char* reported;
+    } cases[] = {
+        {"saveas", "saveas pipe", "Save failed"},
+        {"savepdf", "savepdf pipe", "Export failed"},
+        {"savepng", "savepng pipe", "Export failed"},
+        {"export", "export pipe 0 0", "Export failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString macro = scratchFile(QStringLiteral("fifo-%1.mac").arg(QLatin1String(c.what)),
+                                          "fg 1 0 1 11 'x'\n" + QByteArray(c.command) + "\nprint after\n");
+        const ChildRun r = runProgram({"-m", macro, "-h", "yes", "-q", "yes"}, dir);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.out, QStringLiteral("after \n"));
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.reported))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("nobody reads from the pipe"))) << r.err.toStdString();
+        EXPECT_TRUE(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile());
+    }
+}
+
+// A run that quits when done runs the macro's timer to its end first; a
+// timer without an end cannot be waited for, which is said, and a failure.
+TEST_F(HeadlessRun, ATimerRunsToItsEndBeforeTheRunQuits)
+{
+    const struct {
+        const char* what;
+        const char* macro;
+        int exitCode;
+        const char* out;
+        const char* err; // part of standard error; null: no message of ours
+    } cases[] = {
+        {"five timed runs", "print 'run' timercount\ntimer 0.05 5\n", 0,
+         "run 1 \nrun 1 \nrun 2 \nrun 3 \nrun 4 \nrun 5 \n", nullptr},
+        {"stopped by the macro",
+         "print 'run' timercount\ntimer 0.05 5\nif timercount == 3\nstoptimer\nendif\n", 0,
+         "run 1 \nrun 1 \nrun 2 \nrun 3 \n", nullptr},
+        {"no end", "print 'run' timercount\ntimer 0.05\n", 1, "run 1 \n", "started a timer without an end"},
+        {"timed runs that fail", "print 'run' timercount\ntimer 0.05 2\nif timercount > 0\nfoo\nendif\n", 1,
+         "run 1 \nrun 1 \nrun 2 \n", "failed in 2 of its timed runs"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString macro = scratchFile(QStringLiteral("timer%1.mac").arg(n++), c.macro);
+        const ChildRun r = runProgram({"-m", macro, "-h", "yes", "-q", "yes"}, TestSupport::scratchDir());
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        EXPECT_EQ(r.out, QLatin1String(c.out));
+        if (c.err)
+            EXPECT_TRUE(r.err.contains(QLatin1String(c.err))) << r.err.toStdString();
+        else
+            EXPECT_FALSE(r.err.contains(QStringLiteral("vexa:"))) << r.err.toStdString();
     }
 }
 

@@ -17,6 +17,7 @@
 #include "platform/Font.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
+#include "util/HtmlNesting.h"
 #include "view/Graphic.h"
 #include "view/VexaTextView.h"
 #include "view/VexaView.h"
@@ -29,6 +30,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include <gtest/gtest.h>
 
@@ -482,6 +485,71 @@ TEST(ItemArchiveTest, RichTextNestedThousandsDeepOpensWithEveryWord)
     EXPECT_EQ(
         textAt(back.doc, 0).string().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts),
         words);
+}
+
+// A saved document whose text box was given tables: tables in tables, which
+// the layout pays for twice per level, and a table of more cells than a box
+// can lay out. Both open at once: the nesting is read as content with every
+// word; the cells past the budget are left out, and the warning says so.
+TEST(ItemArchiveTest, TablesInATextBoxOpenWithinBoundsAndWhatIsLeftOutIsNoted)
+{
+    Page source;
+    source.box(QStringLiteral("PLACEHOLDER"));
+    const QByteArray clean = saved(source.doc);
+    ASSERT_TRUE(clean.contains("PLACEHOLDER"));
+
+    auto repeat = [](const char* unit, int n) { return QString::fromLatin1(unit).repeated(n); };
+    const QString rows
+        = (QStringLiteral("<tr>") + repeat("<td>c</td>", 200) + QStringLiteral("</tr>")).repeated(200);
+    const struct {
+        const char* what;
+        QString html;
+        int words; // 'x' that must all come back; -1: a cut is expected
+    } cases[] = {
+        {"tables 20 deep", repeat("<table><tr><td>x", 20), 20},
+        {"tables 200 deep", repeat("<table><tr><td>x", 200), 200},
+        {"a table of 200 by 200 cells", QStringLiteral("<table>") + rows + QStringLiteral("</table>"), -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray bytes = clean;
+        bytes.replace("PLACEHOLDER", c.html.toHtmlEscaped().toUtf8());
+        Page back;
+        ScriptedAlerts alerts;
+        const Outcome loaded = DA::loadDataRepresentation(back.doc, bytes, DA::documentType(), back.views);
+        ASSERT_TRUE(loaded.ok());
+        ASSERT_EQ(back.doc.T.size(), 1u);
+        QTextDocument& text = textAt(back.doc, 0).document();
+        int tables = 0;
+        int deepest = 0;
+        for (QTextFrame* frame = text.rootFrame(); frame;) {
+            // Down the first table of every level: the shape the source has.
+            QTextFrame* next = nullptr;
+            for (QTextFrame* child : frame->childFrames())
+                if (qobject_cast<QTextTable*>(child)) {
+                    next = child;
+                    break;
+                }
+            if (next)
+                deepest = ++tables;
+            frame = next;
+        }
+        EXPECT_LE(deepest, HtmlNesting::maxContainerDepth);
+        EXPECT_TRUE(Alert::show(loaded) == (c.words < 0));
+        if (c.words >= 0) {
+            EXPECT_EQ(text.toPlainText().count(QLatin1Char('x')), c.words);
+            EXPECT_TRUE(alerts.requests().empty());
+            continue;
+        }
+        const qsizetype cells = text.toPlainText().count(QLatin1Char('c'));
+        EXPECT_GT(cells, 0);
+        EXPECT_LT(cells, 200 * 200);
+        ASSERT_EQ(alerts.requests().size(), 1u);
+        EXPECT_EQ(alerts.requests()[0].title, QStringLiteral("File Open Warning"));
+        EXPECT_TRUE(alerts.requests()[0].message.startsWith(
+            QStringLiteral("A text box was damaged and opened in part")))
+            << alerts.requests()[0].message.toStdString();
+    }
 }
 
 TEST(ItemArchiveTest, OpeningRendersNoPdfPictureAndDrawingOneIsBounded)

@@ -50,6 +50,7 @@ struct InPlaceCase {
     const char* source;
     const char* buffer0;
     const char* buffer1;
+    const char* error = nullptr; // part of the console's errors; null: none
 };
 
 void PrintTo(const InPlaceCase& c, std::ostream* os)
@@ -65,7 +66,11 @@ TEST_P(InPlaceCommands, ChangeExactlyTheirBuffers)
     ScriptedAlerts alerts;
     // x = i, y = 10 i
     VexaDocument* doc = host.currentDocument({5, 3});
-    EXPECT_EQ(runMacro(host, QString::fromUtf8(GetParam().source)), QString());
+    const QString errors = runMacro(host, QString::fromUtf8(GetParam().source));
+    if (GetParam().error)
+        EXPECT_TRUE(errors.contains(QLatin1String(GetParam().error))) << errors.toStdString();
+    else
+        EXPECT_EQ(errors, QString());
     ASSERT_EQ(doc->bufferCount(), 2);
     EXPECT_EQ(describe(*doc->DB[0]), QString::fromUtf8(GetParam().buffer0));
     EXPECT_EQ(describe(*doc->DB[1]), QString::fromUtf8(GetParam().buffer1));
@@ -98,9 +103,11 @@ INSTANTIATE_TEST_SUITE_P(
         InPlaceCase{"calc 4 x/10 0", "x:0,1,2,3,4 y:0,10,20,30,40 ex:0,0,0,0,0 ey:0,0.1,0.2,0.3,0.4", B1},
         InPlaceCase{"calc 2 bn all", "x:0,1,2,3,4 y:0,0,0,0,0", "x:0,1,2 y:1,1,1"},
         InPlaceCase{"setvar k 3\ncalc 2 y*k 1", B0, "x:0,1,2 y:0,30,60"},
-        // targets outside 1..4 name no column, even one that saturates the slot
-        InPlaceCase{"calc 0 x+1 all", B0, B1}, InPlaceCase{"calc 5 x+1 all", B0, B1},
-        InPlaceCase{"calc -1.0e+12 x+1 all", B0, B1},
+        // targets outside 1..4 name no column, even one that saturates the
+        // slot: refused with a message
+        InPlaceCase{"calc 0 x+1 all", B0, B1, "Invalid target (0 is none of 1 to 4): calc 0 x+1 all"},
+        InPlaceCase{"calc 5 x+1 all", B0, B1, "Invalid target (5 is none of 1 to 4)"},
+        InPlaceCase{"calc -1.0e+12 x+1 all", B0, B1, "Invalid target"},
         // an empty set does nothing
         InPlaceCase{"movex 0 1 none\nsmooth 3 none\nsetyval none 0 7", B0, B1}));
 

@@ -11,7 +11,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -121,6 +124,65 @@ TEST(AtomicFile, LinksAreFollowedAndDevicesWrittenStraight)
     EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(EISDIR)))) << error.toStdString();
     EXPECT_FALSE(AtomicFile::writeFile(scratch("no/such/folder/file"), "x", &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// A pipe is written straight, but only when someone reads it: one nobody
+// reads fails at once, saying so, where the open would wait for ever.
+TEST(AtomicFile, APipeIsWrittenWhenReadAndRefusedWhenNobodyReads)
+{
+    const QString pipe = scratch("pipes/pipe");
+    QDir().mkpath(QFileInfo(pipe).absolutePath());
+    QFile::remove(pipe);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QString error;
+    EXPECT_FALSE(AtomicFile::writeFile(pipe, "nobody hears this", &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("nobody reads from the pipe"))) << error.toStdString();
+    EXPECT_EQ(entries(QFileInfo(pipe).absolutePath()), QStringList{"pipe"});
+
+    const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_TRUE(AtomicFile::writeFile(pipe, "heard", &error)) << error.toStdString();
+    char got[16] = {};
+    EXPECT_EQ(::read(reader, got, sizeof got), 5);
+    EXPECT_STREQ(got, "heard");
+    ::close(reader);
+}
+
+// A save killed half-way leaves its temporary file beside the document. The
+// next save in that folder removes this user's such files that nobody
+// holds; one another instance is writing right now (it holds the lock), a
+// fresh one, and files of other names stay.
+TEST(AtomicFile, ASaveRemovesWhatKilledSavesLeftAndNothingElse)
+{
+    const QString folder = scratch("stale");
+    QDir(folder).removeRecursively();
+    auto aged = [&](const char* name, const QByteArray& bytes) {
+        const QString path = folder + QLatin1Char('/') + QLatin1String(name);
+        put(path, bytes, 0600);
+        const struct timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), hourAgo, 0);
+        return path;
+    };
+    aged("vexa2_KilledSave01.tmp", "half a document");
+    aged("vexa2_KilledSave02.tmp", "another half");
+    const QString live = aged("vexa2_LiveWriter01.tmp", "being written");
+    aged("vexa2_short.tmp", "not our pattern");
+    aged("vexa2_KilledSave03.txt", "another suffix");
+    aged("notes.tmp", "the user's own");
+    put(folder + QStringLiteral("/vexa2_FreshSave001.tmp"), "just made", 0600);
+
+    // Another instance's save in progress: it holds the file's lock.
+    const int writer = ::open(QFile::encodeName(live).constData(), O_RDWR);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::flock(writer, LOCK_EX | LOCK_NB), 0);
+
+    QString error;
+    ASSERT_TRUE(AtomicFile::writeFile(folder + QStringLiteral("/doc.vexa"), "saved", &error))
+        << error.toStdString();
+    EXPECT_EQ(entries(folder),
+              (QStringList{"doc.vexa", "notes.tmp", "vexa2_FreshSave001.tmp", "vexa2_KilledSave03.txt",
+                           "vexa2_LiveWriter01.tmp", "vexa2_short.tmp"}));
+    ::close(writer);
 }
 
 // A disk that fills up half-way: the file-size limit binds even the

@@ -1,5 +1,8 @@
 // Rich text nested past reason reaches the toolkit's reader no deeper than
 // the limit, with every character; text within the limit reads as before.
+// Bounded for layout, block containers stay a few levels deep with every
+// character, and blocks and cells past the budget are left out, which the
+// result says.
 
 #include "util/HtmlNesting.h"
 
@@ -9,6 +12,8 @@
 #include <QTextTable>
 
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -86,6 +91,73 @@ TEST(HtmlNesting, TextWithinTheLimitReadsAsBefore)
     QTextDocument handLimited;
     handLimited.setHtml(HtmlNesting::limited(hand));
     EXPECT_EQ(handLimited.toHtml(), handDirect.toHtml());
+}
+
+// How deep block containers lie inside one another in text the pass wrote
+// (every element closed by an end tag of its own).
+int containerDepth(const QString& html)
+{
+    static const QRegularExpression tag(QStringLiteral("<(/?)(table|ul|ol|dl|div|blockquote)[\\s>]"));
+    int depth = 0;
+    int deepest = 0;
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        depth += m.captured(1).isEmpty() ? 1 : -1;
+        deepest = std::max(deepest, depth);
+    }
+    return deepest;
+}
+
+TEST(HtmlNesting, BoundedTextKeepsContainersShallowAndBlocksWithinTheBudget)
+{
+    auto repeat = [](const char* unit, int n) { return QString::fromLatin1(unit).repeated(n); };
+    const QString flat = QStringLiteral("<table>")
+        + (QStringLiteral("<tr>") + repeat("<td>c</td>", 300) + QStringLiteral("</tr>")).repeated(300)
+        + QStringLiteral("</table>");
+    struct Case {
+        const char* what;
+        QString html;
+        int words; // 'x' in the source
+        bool cut;
+    };
+    const Case cases[] = {
+        {"tables in tables, a word in each cell", repeat("<table><tr><td>x", 30), 30, false},
+        {"lists in lists", repeat("<ul><li>x", 200), 200, false},
+        {"divisions and quotes in one another", repeat("<div>x<blockquote>x", 100), 200, false},
+        {"tables in list items", repeat("<ol><li><table><tr><td>x</td></tr></table>x", 50), 100, false},
+        {"a flat table of 300 by 300 cells", flat, 0, true},
+        {"paragraphs without end", repeat("<p>x</p>", 20000), 20000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HtmlNesting::Bounded b = HtmlNesting::bounded(c.html);
+        EXPECT_EQ(b.cut, c.cut);
+        EXPECT_LE(containerDepth(b.html), HtmlNesting::maxContainerDepth);
+        QTextDocument doc;
+        doc.setHtml(b.html);
+        if (!c.cut) {
+            EXPECT_EQ(doc.toPlainText().count(QLatin1Char('x')), c.words);
+        } else {
+            // What is kept lies within the budget, and something is.
+            const qsizetype blocks = b.html.count(QStringLiteral("<td")) + b.html.count(QStringLiteral("<p"));
+            EXPECT_GT(blocks, 0);
+            EXPECT_LE(blocks, HtmlNesting::maxBlockWeight);
+        }
+        // What the pass lets through, it lets through again whole.
+        const HtmlNesting::Bounded again = HtmlNesting::bounded(b.html);
+        EXPECT_FALSE(again.cut);
+        EXPECT_EQ(again.html, b.html);
+    }
+
+    // Our own writer's text passes as it is.
+    QTextDocument source;
+    QTextCursor cursor(&source);
+    cursor.insertText(QStringLiteral("before"));
+    cursor.insertTable(3, 3)->cellAt(2, 2).firstCursorPosition().insertText(QStringLiteral("cell"));
+    const QString html = source.toHtml();
+    const HtmlNesting::Bounded b = HtmlNesting::bounded(html);
+    EXPECT_FALSE(b.cut);
+    EXPECT_EQ(b.html, HtmlNesting::limited(html));
 }
 
 } // namespace
