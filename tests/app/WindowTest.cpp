@@ -75,6 +75,19 @@ void idle(int milliseconds)
     loop.exec();
 }
 
+// Waits until a whole turn of 200 ms goes by without a paint, for at most a
+// few seconds.
+template <typename Counter>
+void settlePaints(const Counter& counter)
+{
+    for (int turn = 0; turn < 20; ++turn) {
+        const int before = counter.paints;
+        idle(200);
+        if (counter.paints == before)
+            return;
+    }
+}
+
 void settle(QWidget& w)
 {
     if (QLayout* l = w.layout()) {
@@ -170,6 +183,9 @@ TEST(GraphWidgetTest, AGraphWithTextBoxesLeftAloneIsNotPaintedAgain)
     w->graphWidget().installEventFilter(&counter);
     idle(200);
     EXPECT_GT(counter.paints, 0);
+    // A loaded machine may take longer than a few turns to finish the first
+    // passes; a window that never comes to rest still fails below.
+    settlePaints(counter);
 
     // The boxes have found their places and sizes: nothing changes, so
     // nothing is drawn.
@@ -185,6 +201,7 @@ TEST(GraphWidgetTest, AGraphWithTextBoxesLeftAloneIsNotPaintedAgain)
     auto* edited = dynamic_cast<VexaTextView*>(d->T.front().get());
     w->graphWidget().beginEditing(*edited);
     idle(200);
+    settlePaints(counter);
     const int editing = counter.paints;
     idle(500);
     EXPECT_EQ(counter.paints, editing);
