@@ -6,6 +6,7 @@
 #include "model/DataBuffer.h"
 #include "model/VexaDocument.h"
 #include "platform/KeyedArchiver.h"
+#include "view/VexaView.h"
 
 #include "support/BenchMain.h"
 
@@ -33,7 +34,7 @@ std::unique_ptr<VexaDocument> documentOf(long points)
 {
     auto d = std::make_unique<VexaDocument>();
     auto b = std::make_unique<DataBuffer>();
-    std::vector<double> x(std::size_t(points)), y(std::size_t(points));
+    std::vector<double> x(static_cast<std::size_t>(points)), y(static_cast<std::size_t>(points));
     for (long i = 0; i < points; ++i) {
         x[std::size_t(i)] = double(i) * 1e-3;
         y[std::size_t(i)] = double((i * 7919) % 10007) / 3.0;

@@ -8,6 +8,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -16,21 +17,31 @@
 namespace {
 
 // The numbers of a data block: one double per 8 bytes, point 0 first,
-// trailing bytes ignored; read straight into the column's memory and turned
-// in place when their byte order is not this machine's. Empty when the
-// block cannot be read or would pass the archive's budget.
+// trailing bytes ignored, turned when their byte order is not this
+// machine's. Read a piece at a time through a buffer that stays in the
+// cache, and appended to the column's reserved room, so that the column's
+// memory is written once (no zeros first). Empty when the block cannot be
+// read or would pass the archive's budget.
 std::vector<double> readColumn(KeyedUnarchiver& c, const KeyedUnarchiver::DataBlock& block, bool bigEndian)
 {
     const qint64 n = block.size / 8;
     if (!c.spendBytes(n * 8))
         return {};
-    std::vector<double> column = HugePages::makeVector<double>(std::size_t(n));
-    if (!c.readDataBlock(block, reinterpret_cast<char*>(column.data()), n * 8))
-        return {};
+    constexpr qint64 piece = 32768;
+    std::vector<double> column;
+    HugePages::reserve(column, std::size_t(n));
+    std::vector<double> buffer(std::size_t(std::min(n, piece)));
     const bool turn = bigEndian != (std::endian::native == std::endian::big);
-    if (turn)
-        for (double& v : column)
-            v = std::bit_cast<double>(qbswap(std::bit_cast<quint64>(v)));
+    for (qint64 at = 0; at < n; at += piece) {
+        const qint64 k = std::min(piece, n - at);
+        if (!c.readDataBlock(block, at * 8, reinterpret_cast<char*>(buffer.data()), k * 8))
+            return {};
+        if (turn)
+            for (qint64 i = 0; i < k; ++i)
+                buffer[std::size_t(i)]
+                    = std::bit_cast<double>(qbswap(std::bit_cast<quint64>(buffer[std::size_t(i)])));
+        column.insert(column.end(), buffer.begin(), buffer.begin() + std::ptrdiff_t(k));
+    }
     return column;
 }
 

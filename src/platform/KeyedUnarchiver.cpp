@@ -643,16 +643,16 @@ std::optional<KeyedUnarchiver::DataBlock> KeyedUnarchiver::dataBlock(const QStri
     return block;
 }
 
-bool KeyedUnarchiver::readDataBlock(const DataBlock& block, char* into, qint64 bytes)
+bool KeyedUnarchiver::readDataBlock(const DataBlock& block, qint64 from, char* into, qint64 bytes)
 {
-    if (!d->error.isEmpty() || bytes < 0 || bytes > block.size)
+    if (!d->error.isEmpty() || from < 0 || bytes < 0 || bytes > block.size || from > block.size - bytes)
         return false;
     if (block.inlineBytes) {
         if (bytes > 0)
-            std::memcpy(into, block.inlineBytes->constData(), std::size_t(bytes));
+            std::memcpy(into, block.inlineBytes->constData() + from, std::size_t(bytes));
         return true;
     }
-    return d->readBlock(block.offset, bytes, into);
+    return d->readBlock(block.offset + from, bytes, into);
 }
 
 std::optional<std::vector<KeyedUnarchiver::Element>> KeyedUnarchiver::decodeArrayElements(const QString& key)

@@ -152,10 +152,10 @@ public:
     };
     // Missing or no data block: nothing.
     std::optional<DataBlock> dataBlock(const QString& key);
-    // The first `bytes` bytes of the block into `into`. False, and the
+    // `bytes` bytes of the block from `from` into `into`. False, and the
     // archive fails, when they cannot be read (the file could not be read,
     // or got shorter). Charges nothing: the caller spends what it makes.
-    bool readDataBlock(const DataBlock& block, char* into, qint64 bytes);
+    bool readDataBlock(const DataBlock& block, qint64 from, char* into, qint64 bytes);
 
     // The elements of an archived array of objects one by one, for a
     // caller that keeps the good ones and notes the rest.
