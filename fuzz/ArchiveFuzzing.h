@@ -8,7 +8,8 @@
 // is a second class, so arrays can mix classes. The input is decoded as if it
 // were a document (FuzzNode's keys at the top level, plus a "root" object).
 // When it decodes, it must also survive a trip through the writer: encoding
-// what was read and reading that back gives the same values.
+// what was read, in either form (XML or binary), and reading that back gives
+// the same values.
 
 #include "platform/Font.h"
 #include "platform/KeyedArchiver.h"
@@ -59,6 +60,7 @@ public:
     QVariantList list;
     QVariantMap map;
     std::vector<double> nums;
+    std::vector<double> column; // a block beside the list in the binary form
     std::optional<QColor> color;
     std::optional<QFont> font;
     QImage image;
@@ -78,6 +80,7 @@ public:
         c.encodeArray(QStringLiteral("list"), list);
         c.encodeDictionary(QStringLiteral("map"), map);
         c.encodeDoubleArray(QStringLiteral("nums"), nums);
+        c.encodeDoubles(QStringLiteral("column"), column.data(), column.size());
         if (color)
             c.encodeColor(QStringLiteral("color"), *color);
         if (font)
@@ -98,6 +101,15 @@ public:
         list = c.decodeArray(QStringLiteral("list"));
         map = c.decodeDictionary(QStringLiteral("map"));
         nums = c.decodeDoubleArray(QStringLiteral("nums"));
+        column.clear();
+        if (auto block = c.dataBlock(QStringLiteral("column"))) {
+            const qint64 n = block->size / 8;
+            if (c.spendBytes(n * 8)) {
+                column.resize(std::size_t(n));
+                if (!c.readDataBlock(*block, 0, reinterpret_cast<char*>(column.data()), n * 8))
+                    column.clear();
+            }
+        }
         color = c.decodeColor(QStringLiteral("color"));
         font = c.decodeFont(QStringLiteral("font"));
         image = c.decodeImage(QStringLiteral("image"));
@@ -145,9 +157,9 @@ inline Decoded decode(const QByteArray& bytes)
     return out;
 }
 
-inline QByteArray encode(const Decoded& d, bool* ok = nullptr)
+inline QByteArray encode(const Decoded& d, KeyedArchiver::Form form, bool* ok = nullptr)
 {
-    KeyedArchiver a;
+    KeyedArchiver a(form);
     d.top.encodeWithCoder(a);
     a.encodeObject(QStringLiteral("root"), d.root.get());
     if (ok)
@@ -224,11 +236,13 @@ public:
         if (!sameVariant(QVariant(x.list), QVariant(y.list))
             || !sameVariant(QVariant(x.map), QVariant(y.map)))
             return false;
-        if (x.nums.size() != y.nums.size())
-            return false;
-        for (std::size_t k = 0; k < x.nums.size(); ++k)
-            if (!sameDouble(x.nums[k], y.nums[k]))
+        for (const auto& [a, b] : {std::pair{&x.nums, &y.nums}, std::pair{&x.column, &y.column}}) {
+            if (a->size() != b->size())
                 return false;
+            for (std::size_t k = 0; k < a->size(); ++k)
+                if (!sameDouble((*a)[k], (*b)[k]))
+                    return false;
+        }
         if (x.color.has_value() != y.color.has_value() || (x.color && x.color->rgba64() != y.color->rgba64()))
             return false;
         if (x.font.has_value() != y.font.has_value())
@@ -270,14 +284,19 @@ inline Outcome run(const QByteArray& bytes)
     out.error = first.error;
     if (!first.ok)
         return out;
-    bool wrote = false;
-    const QByteArray again = encode(first, &wrote);
-    Decoded second = decode(again);
-    Comparer cmp;
-    out.roundTripped = wrote && second.ok && cmp.sameNode(first.top, second.top)
-        && cmp.same(first.root.get(), second.root.get());
-    if (!out.roundTripped)
-        out.error = second.ok ? QStringLiteral("values changed in a write and read back") : second.error;
+    // Both forms of the archive give back what was read.
+    for (const KeyedArchiver::Form form : {KeyedArchiver::Form::PropertyList, KeyedArchiver::Form::Binary}) {
+        bool wrote = false;
+        const QByteArray again = encode(first, form, &wrote);
+        Decoded second = decode(again);
+        Comparer cmp;
+        out.roundTripped = wrote && second.ok && cmp.sameNode(first.top, second.top)
+            && cmp.same(first.root.get(), second.root.get());
+        if (!out.roundTripped) {
+            out.error = second.ok ? QStringLiteral("values changed in a write and read back") : second.error;
+            break;
+        }
+    }
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include "model/DataBuffer.h"
 #include "model/VexaDocument.h"
 #include "platform/AtomicFile.h"
+#include "platform/BinaryArchive.h"
 #include "platform/Color.h"
 #include "platform/Font.h"
 #include "platform/KeyedArchiver.h"
@@ -285,15 +286,48 @@ public:
         return out;
     }
 
+    // The buffers of the list; an element that is no buffer record, or a
+    // record whose numbers do not fit together, is left out and noted.
     std::vector<std::unique_ptr<DataBuffer>> buffers(const QString& k)
     {
-        auto decoded = c.decodeArrayOfObjects<DataBuffer>(k);
-        if (decoded.empty() && holdsOther(k)) {
+        const auto elements = c.decodeArrayElements(k);
+        if (!elements) {
+            if (c.ok() && holdsOther(k))
+                wrong(k, "list of buffers");
+            return {};
+        }
+        std::vector<std::shared_ptr<DataBuffer>> decoded;
+        int records = 0, others = 0;
+        for (const KeyedUnarchiver::Element& e : *elements) {
+            using Kind = KeyedUnarchiver::ElementKind;
+            if (e.kind == Kind::NotMade) // a damaged record, noted as it was read
+                ++records;
+            if (auto buffer = std::dynamic_pointer_cast<DataBuffer>(e.object)) {
+                decoded.push_back(std::move(buffer));
+                ++records;
+            } else if (e.kind == Kind::Object || e.kind == Kind::NotAnObject) {
+                ++others;
+            }
+        }
+        // A list without a single buffer record is no list of buffers.
+        if (records == 0 && others > 0) {
             wrong(k, "list of buffers");
             return {};
         }
+        for (int i = 0; i < others; ++i)
+            skippedItems << ItemArchive::skippedNote(bufferKind(),
+                                                     QStringLiteral("It is no record of its kind."));
         return adopt(std::move(decoded));
     }
+
+    // Registers the buffer records, a damaged one noted and left out.
+    void registerBuffers()
+    {
+        DataBuffer::registerArchiveClass(
+            c, [this](const QString& why) { skippedItems << ItemArchive::skippedNote(bufferKind(), why); });
+    }
+
+    static QString bufferKind() { return QStringLiteral("A buffer"); }
 
     // True when the key holds anything but an empty list, an empty table or
     // $null: what a read that came back empty must not have overlooked.
@@ -809,14 +843,45 @@ void attachSubview(VexaDocument& main, PendingSubview&& pending, SubviewViews& v
     ItemArchive::attach(*sub, main.M);
 }
 
-Outcome readWholeFile(const QString& path, QByteArray& bytes)
+// What a file holds for the reader: the bytes of an XML archive, or the
+// property list of a binary archive with its blocks left in the file.
+struct FileArchive {
+    QByteArray bytes;
+    std::unique_ptr<BinaryArchive::Blocks> blocks;
+    qint64 fileBytes = 0;
+};
+
+Outcome openFile(const QString& path, FileArchive& archive)
 {
     // Nothing larger can be a readable archive; a larger file, a FIFO or a
     // device is refused before it is read.
-    RegularFile::Contents file = RegularFile::read(path, KeyedUnarchiver::standardLimits().maxInputBytes);
-    if (file.outcome != RegularFile::Outcome::Read)
-        return refuse(RegularFile::message(file, path));
-    bytes = std::move(file.bytes);
+    const qint64 bound = KeyedUnarchiver::standardLimits().maxInputBytes;
+    std::shared_ptr<RegularFile::OpenFile> file;
+    RegularFile::Contents opened = RegularFile::open(path, bound, file);
+    if (opened.outcome != RegularFile::Outcome::Read)
+        return refuse(RegularFile::message(opened, path));
+    archive.fileBytes = file->size();
+    char header[BinaryArchive::headerBytes];
+    const qint64 headerSize = std::min<qint64>(file->size(), BinaryArchive::headerBytes);
+    QString why;
+    if (!file->readAt(0, header, headerSize, &why))
+        return refuse(QStringLiteral("%1 could not be read: %2").arg(path, why));
+    if (!BinaryArchive::isBinary(header, headerSize)) {
+        RegularFile::Contents whole = RegularFile::readAll(*file, bound);
+        if (whole.outcome != RegularFile::Outcome::Read)
+            return refuse(RegularFile::message(whole, path));
+        archive.bytes = std::move(whole.bytes);
+        return Outcome::done();
+    }
+    // Only the property list is read now; the blocks go straight from the
+    // file into the buffers' columns as they are decoded.
+    const auto layout = BinaryArchive::layoutOf(header, headerSize, file->size(), &why);
+    if (!layout)
+        return refuse(notAVexaFile());
+    archive.bytes = QByteArray(qsizetype(layout->listLength), Qt::Uninitialized);
+    if (!file->readAt(layout->listOffset, archive.bytes.data(), layout->listLength, &why))
+        return refuse(QStringLiteral("%1 could not be read: %2").arg(path, why));
+    archive.blocks = BinaryArchive::blocksInFile(file, *layout);
     return Outcome::done();
 }
 
@@ -918,22 +983,26 @@ void encodeWithCoder(const VexaDocument& document, KeyedArchiver& coder, const W
     saveToCoder(document, coder, window);
 }
 
-std::optional<QByteArray> dataRepresentationOfType(const VexaDocument& d, const QString& type,
-                                                   const WindowFrame* window, QString* error)
+namespace {
+
+// A document's archive in the binary form, checked to be one this program
+// opens again.
+struct EncodedDocument {
+    std::unique_ptr<KeyedArchiver> coder;
+    QByteArray list;
+};
+
+std::optional<EncodedDocument> encodeDocument(const VexaDocument& d, const WindowFrame* window,
+                                              QString* error)
 {
-    if (type != documentType()) {
-        if (error)
-            *error = QStringLiteral("Documents cannot be stored as \"%1\".").arg(type);
-        return std::nullopt;
-    }
-    KeyedArchiver c;
-    saveToCoder(d, c, window);
+    auto c = std::make_unique<KeyedArchiver>(KeyedArchiver::Form::Binary);
+    saveToCoder(d, *c, window);
 
     // Kept alive until the archive is complete: the archiver knows objects
     // by their address.
     std::vector<std::unique_ptr<SubviewRecord>> records;
     if (!d.subview) {
-        c.encodeInt(key("subviews"), int(d.SPD.size()));
+        c->encodeInt(key("subviews"), int(d.SPD.size()));
         for (std::size_t j = 0; j < d.SPD.size(); ++j) {
             const VexaDocument* sub = d.SPD[j].get();
             const auto* view = sub ? dynamic_cast<const VexaView*>(sub->PV) : nullptr;
@@ -943,33 +1012,34 @@ std::optional<QByteArray> dataRepresentationOfType(const VexaDocument& d, const 
             if (!usableFrame(f.x(), f.y(), f.width(), f.height()))
                 continue;
             const int n = int(j);
-            c.encodeDouble(key("subviewx", n), f.x());
-            c.encodeDouble(key("subviewy", n), f.y());
-            c.encodeDouble(key("subvieww", n), f.width());
-            c.encodeDouble(key("subviewh", n), f.height());
+            c->encodeDouble(key("subviewx", n), f.x());
+            c->encodeDouble(key("subviewy", n), f.y());
+            c->encodeDouble(key("subvieww", n), f.width());
+            c->encodeDouble(key("subviewh", n), f.height());
             auto record = std::make_unique<SubviewRecord>();
             record->source = sub;
             record->window = window;
-            c.encodeObject(key("subview", n), record.get());
+            c->encodeObject(key("subview", n), record.get());
             records.push_back(std::move(record));
         }
     }
-    if (!c.ok()) {
+    if (!c->ok()) {
         if (error)
-            *error = QStringLiteral("The document could not be stored: %1.").arg(c.errorString());
+            *error = QStringLiteral("The document could not be stored: %1.").arg(c->errorString());
         return std::nullopt;
     }
-    QByteArray bytes = c.encodedData();
+    QByteArray list = c->propertyList();
     // Nothing is written that could not be opened again.
     const qsizetype largest = KeyedUnarchiver::standardLimits().maxInputBytes;
-    if (bytes.size() > largest) {
+    const qint64 size = c->encodedSize(list);
+    if (size > largest) {
         if (error)
             *error
                 = QStringLiteral("The document is too large to be opened again (%1; at most %2 can be read).")
-                      .arg(RegularFile::sizeText(bytes.size()), RegularFile::sizeText(largest));
+                      .arg(RegularFile::sizeText(size), RegularFile::sizeText(largest));
         return std::nullopt;
     }
-    const qint64 elements = startTags(bytes);
+    const qint64 elements = startTags(list);
     if (elements > KeyedUnarchiver::standardLimits().maxElements) {
         if (error)
             *error = QStringLiteral(
@@ -979,15 +1049,45 @@ std::optional<QByteArray> dataRepresentationOfType(const VexaDocument& d, const 
                          .arg(KeyedUnarchiver::standardLimits().maxElements);
         return std::nullopt;
     }
+    return EncodedDocument{std::move(c), std::move(list)};
+}
+
+} // namespace
+
+std::optional<QByteArray> dataRepresentationOfType(const VexaDocument& d, const QString& type,
+                                                   const WindowFrame* window, QString* error)
+{
+    if (type != documentType()) {
+        if (error)
+            *error = QStringLiteral("Documents cannot be stored as \"%1\".").arg(type);
+        return std::nullopt;
+    }
+    std::optional<EncodedDocument> encoded = encodeDocument(d, window, error);
+    if (!encoded)
+        return std::nullopt;
+    QByteArray bytes;
+    bytes.reserve(qsizetype(encoded->coder->encodedSize(encoded->list)));
+    encoded->coder->writeEncodedData(encoded->list, [&bytes](const char* data, qint64 size) {
+        bytes.append(data, qsizetype(size));
+        return true;
+    });
     return bytes;
 }
 
 Outcome writeToFile(const VexaDocument& document, const QString& path, const WindowFrame* window)
 {
     QString why;
-    const std::optional<QByteArray> data = dataRepresentationOfType(document, documentType(), window, &why);
-    if (!data || !AtomicFile::writeFile(path, *data, &why))
+    std::optional<EncodedDocument> encoded = encodeDocument(document, window, &why);
+    if (!encoded)
         return Outcome::failed(why, fileSaveError());
+    // The columns go from the buffers to the file without a copy.
+    AtomicFile file(path);
+    const bool written = file.open()
+        && encoded->coder->writeEncodedData(
+            encoded->list, [&file](const char* data, qint64 size) { return file.write(data, size); })
+        && file.commit();
+    if (!written)
+        return Outcome::failed(file.errorString(), fileSaveError());
     return Outcome::done();
 }
 
@@ -995,6 +1095,7 @@ Outcome writeToFile(const VexaDocument& document, const QString& path, const Win
 
 bool loadFromCoder(VexaDocument& document, KeyedUnarchiver& coder, const LoadSections& sections)
 {
+    // No one to tell of a record left out: a damaged one fails the read.
     DataBuffer::registerArchiveClass(coder);
     Reader r(coder);
     Staged s = prepare(document, sections);
@@ -1017,16 +1118,15 @@ std::unique_ptr<VexaDocument> initWithCoder(KeyedUnarchiver& coder, const VexaDo
 
 namespace {
 
-Outcome decodeAndCommit(VexaDocument& document, const QByteArray& data, const LoadSections& sections,
+Outcome decodeAndCommit(VexaDocument& document, KeyedUnarchiver& coder, const LoadSections& sections,
                         SubviewViews& views)
 {
-    KeyedUnarchiver coder(data);
     if (!coder.ok() && coder.exceededLimits())
         return refuse(pastTheLimits(coder));
     if (!coder.ok() || !coder.containsValueForKey(key("verno")))
         return refuse(notAVexaFile());
     Reader r(coder);
-    DataBuffer::registerArchiveClass(coder);
+    r.registerBuffers();
     coder.registerClass(subviewClassName(), [&](KeyedUnarchiver&) -> std::unique_ptr<ArchivableObject> {
         auto record = std::make_unique<SubviewRecord>();
         record->decoded = makeSubview(r, document);
@@ -1057,7 +1157,8 @@ Outcome loadDataRepresentation(VexaDocument& document, const QByteArray& data, c
                                SubviewViews& views)
 {
     try {
-        return decodeAndCommit(document, data, LoadSections::ofType(type), views);
+        KeyedUnarchiver coder(data);
+        return decodeAndCommit(document, coder, LoadSections::ofType(type), views);
     } catch (const std::bad_alloc&) {
         // Decoding stays within a budget proportional to the file, so this
         // takes a machine short of memory; the document keeps what it had.
@@ -1065,12 +1166,29 @@ Outcome loadDataRepresentation(VexaDocument& document, const QByteArray& data, c
     }
 }
 
+namespace {
+
+Outcome loadFile(VexaDocument& document, const QString& path, const QString& type, SubviewViews& views)
+{
+    try {
+        FileArchive archive;
+        if (Outcome opened = openFile(path, archive); !opened.ok())
+            return opened;
+        if (!archive.blocks)
+            return loadDataRepresentation(document, archive.bytes, type, views);
+        KeyedUnarchiver coder(archive.bytes, std::move(archive.blocks), archive.fileBytes,
+                              KeyedUnarchiver::standardLimits());
+        return decodeAndCommit(document, coder, LoadSections::ofType(type), views);
+    } catch (const std::bad_alloc&) {
+        return refuse(tooLargeToOpen());
+    }
+}
+
+} // namespace
+
 Outcome readFromFile(VexaDocument& document, const QString& path, SubviewViews& views)
 {
-    QByteArray bytes;
-    if (Outcome read = readWholeFile(path, bytes); !read.ok())
-        return read;
-    return loadDataRepresentation(document, bytes, documentType(), views);
+    return loadFile(document, path, documentType(), views);
 }
 
 Outcome loadPartialFile(VexaDocument& document, PartialLoadSection section, const QString& path,
@@ -1079,10 +1197,7 @@ Outcome loadPartialFile(VexaDocument& document, PartialLoadSection section, cons
     const QString type = sectionTypeName(section);
     if (type.isEmpty())
         return Outcome::empty(QStringLiteral("There is no section %1 to load").arg(int(section)));
-    QByteArray bytes;
-    if (Outcome read = readWholeFile(path, bytes); !read.ok())
-        return read;
-    return loadDataRepresentation(document, bytes, type, views);
+    return loadFile(document, path, type, views);
 }
 
 } // namespace DocumentArchive

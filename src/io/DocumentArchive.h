@@ -5,6 +5,12 @@
 // top level (no root object). The same reader merges one section of another
 // document file into an open document.
 //
+// Documents are written in the binary form of the archive (BinaryArchive.h):
+// the buffers' columns lie beside the property list as raw doubles, written
+// from the columns and read into them without a copy in between. Files of
+// earlier versions, one XML property list with the columns in base64, are
+// read as they always were.
+//
 // Reading is all or nothing: the archive is decoded into fresh objects and the
 // document takes them over only when everything decoded. A file that is no
 // document, or a damaged one, is refused as a failed outcome titled
@@ -96,7 +102,8 @@ void saveToCoder(const VexaDocument& document, KeyedArchiver& coder, const Windo
 // file.
 void encodeWithCoder(const VexaDocument& document, KeyedArchiver& coder, const WindowFrame* window = nullptr);
 
-// The bytes of the whole file for the type "VexaDocument": the document's keys
+// The bytes of the whole file for the type "VexaDocument" (the binary
+// archive, as writeToFile writes it): the document's keys
 // and, for a main document, its sub-views (the frame of each comes from the
 // sub-view's VexaView; a sub-view without a view or with an empty frame is
 // left out, its number skipped). Nothing for any other type, or when

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -162,9 +163,14 @@ public:
     // A buffer from its record, extents computed. The preference defaults of
     // new buffers do not apply: what the record lacks takes the record's own
     // defaults.
-    static std::unique_ptr<DataBuffer> initWithCoder(KeyedUnarchiver& coder);
-    // Lets the unarchiver make buffers.
-    static void registerArchiveClass(KeyedUnarchiver& coder);
+    // Nothing, with the reason, for a record whose columns cannot belong
+    // together (x and y of different lengths, say).
+    static std::unique_ptr<DataBuffer> initWithCoder(KeyedUnarchiver& coder, QString* damage = nullptr);
+    // Lets the unarchiver make buffers. A damaged record is handed to
+    // `damaged` with the reason and read as no object, so that the caller
+    // can leave it out and say so; without `damaged` it fails the archive.
+    static void registerArchiveClass(KeyedUnarchiver& coder,
+                                     std::function<void(const QString& why)> damaged = {});
 
     // An archived array of buffers (the pasteboard's buffer type), and back.
     // Reading gives nothing, and says why, for bytes that are no such

@@ -3,39 +3,44 @@
 #include "model/DataBuffer.h"
 
 #include "platform/Color.h"
+#include "platform/HugePages.h"
 #include "platform/KeyedUnarchiver.h"
 
 #include <QtEndian>
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 #include <unordered_set>
 
 namespace {
 
-QByteArray littleEndianBlock(const std::vector<double>& column)
+// The numbers of a data block: one double per 8 bytes, point 0 first,
+// trailing bytes ignored, turned when their byte order is not this
+// machine's. Read a piece at a time through a buffer that stays in the
+// cache, and appended to the column's reserved room, so that the column's
+// memory is written once (no zeros first). Empty when the block cannot be
+// read or would pass the archive's budget.
+std::vector<double> readColumn(KeyedUnarchiver& c, const KeyedUnarchiver::DataBlock& block, bool bigEndian)
 {
-    QByteArray bytes;
-    bytes.resize(qsizetype(column.size() * 8));
-    char* out = bytes.data();
-    for (double v : column) {
-        quint64 bits;
-        std::memcpy(&bits, &v, 8);
-        qToLittleEndian(bits, out);
-        out += 8;
-    }
-    return bytes;
-}
-
-// One double per 8 bytes, point 0 first; trailing bytes are ignored.
-std::vector<double> readBlock(const QByteArray& bytes, bool bigEndian)
-{
-    const qsizetype n = bytes.size() / 8;
-    std::vector<double> column(static_cast<std::size_t>(n));
-    const char* in = bytes.constData();
-    for (qsizetype i = 0; i < n; ++i, in += 8) {
-        const quint64 bits = bigEndian ? qFromBigEndian<quint64>(in) : qFromLittleEndian<quint64>(in);
-        std::memcpy(&column[std::size_t(i)], &bits, 8);
+    const qint64 n = block.size / 8;
+    if (!c.spendBytes(n * 8))
+        return {};
+    constexpr qint64 piece = 32768;
+    std::vector<double> column;
+    HugePages::reserve(column, std::size_t(n));
+    std::vector<double> buffer(std::size_t(std::min(n, piece)));
+    const bool turn = bigEndian != (std::endian::native == std::endian::big);
+    for (qint64 at = 0; at < n; at += piece) {
+        const qint64 k = std::min(piece, n - at);
+        if (!c.readDataBlock(block, at * 8, reinterpret_cast<char*>(buffer.data()), k * 8))
+            return {};
+        if (turn)
+            for (qint64 i = 0; i < k; ++i)
+                buffer[std::size_t(i)]
+                    = std::bit_cast<double>(qbswap(std::bit_cast<quint64>(buffer[std::size_t(i)])));
+        column.insert(column.end(), buffer.begin(), buffer.begin() + std::ptrdiff_t(k));
     }
     return column;
 }
@@ -61,11 +66,11 @@ void DataBuffer::encodeWithCoder(KeyedArchiver& c) const
 {
     c.encodeInt("verno", archiveVersion);
     c.encodeInt("byteorder", 0);
-    c.encodeBytes("X", littleEndianBlock(X));
-    c.encodeBytes("Y", littleEndianBlock(Y));
+    c.encodeDoubles("X", X.data(), X.size());
+    c.encodeDoubles("Y", Y.data(), Y.size());
     if (EX.size() == X.size() && EY.size() == X.size()) {
-        c.encodeBytes("EX", littleEndianBlock(EX));
-        c.encodeBytes("EY", littleEndianBlock(EY));
+        c.encodeDoubles("EX", EX.data(), EX.size());
+        c.encodeDoubles("EY", EY.data(), EY.size());
     }
     c.encodeString("source", source);
     c.encodeString("comment", comment);
@@ -116,7 +121,7 @@ void DataBuffer::encodeWithCoder(KeyedArchiver& c) const
     c.encodeDouble("fymax", style.fymax);
 }
 
-std::unique_ptr<DataBuffer> DataBuffer::initWithCoder(KeyedUnarchiver& c)
+std::unique_ptr<DataBuffer> DataBuffer::initWithCoder(KeyedUnarchiver& c, QString* damage)
 {
     std::unique_ptr<DataBuffer> b(new DataBuffer(Zeroed{}));
 
@@ -135,12 +140,15 @@ std::unique_ptr<DataBuffer> DataBuffer::initWithCoder(KeyedUnarchiver& c)
         // share their x values, and the archiver stores a block once): its
         // numbers are read once and the columns share them.
         auto column = [&c, big](const char* key, SharedColumn& field) {
-            const QByteArray block = c.decodeBytes(key);
-            std::shared_ptr<void>& made = c.madeFrom(block.constData(), big ? 1 : 0);
+            const auto block = c.dataBlock(key);
+            if (!block)
+                return;
+            std::shared_ptr<void>& made = c.madeFrom(block->identity, big ? 1 : 0);
             if (!made) {
-                if (!c.spendBytes(block.size() / 8 * 8))
+                std::vector<double> values = readColumn(c, *block, big);
+                if (!c.ok())
                     return;
-                made = std::make_shared<SharedColumn>(readBlock(block, big));
+                made = std::make_shared<SharedColumn>(std::move(values));
             }
             field = *std::static_pointer_cast<SharedColumn>(made);
         };
@@ -152,6 +160,16 @@ std::unique_ptr<DataBuffer> DataBuffer::initWithCoder(KeyedUnarchiver& c)
             column("EX", b->EX);
             column("EY", b->EY);
         }
+    }
+
+    // A point is an x and a y (and both errors when it has them): columns
+    // of other lengths cannot be drawn or computed on.
+    if (b->X.size() != b->Y.size()
+        || ((!b->EX.empty() || !b->EY.empty())
+            && (b->EX.size() != b->X.size() || b->EY.size() != b->X.size()))) {
+        if (damage)
+            *damage = QStringLiteral("Its columns of numbers differ in length.");
+        return nullptr;
     }
 
     b->source = c.decodeString("source");
@@ -218,11 +236,21 @@ std::unique_ptr<DataBuffer> DataBuffer::initWithCoder(KeyedUnarchiver& c)
     return b;
 }
 
-void DataBuffer::registerArchiveClass(KeyedUnarchiver& coder)
+void DataBuffer::registerArchiveClass(KeyedUnarchiver& coder, std::function<void(const QString& why)> damaged)
 {
-    coder.registerClass(archiveClassName(), [](KeyedUnarchiver& c) -> std::unique_ptr<ArchivableObject> {
-        return initWithCoder(c);
-    });
+    coder.registerClass(
+        archiveClassName(),
+        [damaged = std::move(damaged)](KeyedUnarchiver& c) -> std::unique_ptr<ArchivableObject> {
+            QString why;
+            auto buffer = initWithCoder(c, &why);
+            if (!buffer && c.ok()) {
+                if (damaged)
+                    damaged(why);
+                else
+                    c.failWithError(QStringLiteral("The archive is damaged: %1").arg(why));
+            }
+            return buffer;
+        });
 }
 
 std::optional<std::vector<std::unique_ptr<DataBuffer>>>
@@ -264,9 +292,19 @@ std::optional<std::vector<std::unique_ptr<DataBuffer>>> DataBuffer::buffersFromA
     try {
         KeyedUnarchiver coder(data);
         registerArchiveClass(coder);
-        auto decoded = coder.decodeArrayOfObjects<DataBuffer>(QStringLiteral("root"));
-        if (!coder.ok() || !coder.containsValueForKey(QStringLiteral("root")))
+        const auto elements = coder.decodeArrayElements(QStringLiteral("root"));
+        if (!coder.ok() || !elements)
             return refuse(coder.ok() ? QStringLiteral("no buffers in the data") : coder.errorString());
+        std::vector<std::shared_ptr<DataBuffer>> decoded;
+        for (const KeyedUnarchiver::Element& e : *elements) {
+            if (e.kind == KeyedUnarchiver::ElementKind::Null)
+                continue;
+            auto buffer = std::dynamic_pointer_cast<DataBuffer>(e.object);
+            if (!buffer)
+                return refuse(
+                    QStringLiteral("The archive is damaged: the list holds something that is no buffer."));
+            decoded.push_back(std::move(buffer));
+        }
         std::unordered_set<const DataBuffer*> seen;
         auto buffers = adopt(std::move(decoded), seen);
         if (!buffers)

@@ -1,12 +1,15 @@
 #include "platform/KeyedArchiver.h"
 
+#include "platform/BinaryArchive.h"
 #include "platform/Font.h"
 #include "platform/PropertyList.h"
 
 #include <QBuffer>
 #include <QStringList>
+#include <QtEndian>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -17,7 +20,8 @@ namespace KeyedArchiveFormat {
 
 bool isReservedClassName(const QString& name)
 {
-    for (const char* reserved : {arrayClass, dictionaryClass, stringClass, colorClass, fontClass, imageClass})
+    for (const char* reserved :
+         {arrayClass, dictionaryClass, stringClass, colorClass, fontClass, imageClass, blockClass})
         if (name == QLatin1String(reserved))
             return true;
     return false;
@@ -43,8 +47,9 @@ QByteArray bitsOf(double v)
 
 } // namespace
 
-KeyedArchiver::KeyedArchiver()
+KeyedArchiver::KeyedArchiver(Form form)
         : top_(std::make_unique<Dict>())
+        , form_(form)
 {
     objects_.push_back(Value::fromString(QStringLiteral("$null")));
     context_.push_back(top_.get());
@@ -350,6 +355,37 @@ void KeyedArchiver::encodeDoubleArray(const QString& key, const std::vector<doub
     put(key, Value::fromUid(arrayRef(items)));
 }
 
+std::uint32_t KeyedArchiver::blockRef(const double* values, std::size_t count)
+{
+    if (form_ == Form::PropertyList) {
+        QByteArray bytes(qsizetype(count * sizeof(double)), Qt::Uninitialized);
+        if constexpr (std::endian::native == std::endian::little) {
+            if (count)
+                std::memcpy(bytes.data(), values, count * sizeof(double));
+        } else {
+            for (std::size_t i = 0; i < count; ++i)
+                qToLittleEndian(std::bit_cast<quint64>(values[i]), bytes.data() + 8 * i);
+        }
+        return dataRef(bytes);
+    }
+    const auto id = std::make_pair(count ? values : nullptr, count);
+    if (auto it = blockRefs_.find(id); it != blockRefs_.end())
+        return it->second;
+    blocks_.push_back({values, count, blockBytes_});
+    std::uint32_t uid;
+    Dict& d = newObject(QLatin1String(KeyedArchiveFormat::blockClass), uid);
+    d.insert(QStringLiteral("offset"), Value::fromInteger(blockBytes_));
+    d.insert(QStringLiteral("length"), Value::fromInteger(qint64(count * sizeof(double))));
+    blockBytes_ += qint64(count * sizeof(double));
+    blockRefs_.emplace(id, uid);
+    return uid;
+}
+
+void KeyedArchiver::encodeDoubles(const QString& key, const double* values, std::size_t count)
+{
+    put(key, Value::fromUid(blockRef(values, count)));
+}
+
 void KeyedArchiver::encodeColor(const QString& key, const QColor& color)
 {
     put(key, Value::fromUid(colorRef(color)));
@@ -397,7 +433,7 @@ void KeyedArchiver::encodeImage(const QString& key, const QImage& image)
     put(key, Value::fromUid(uid));
 }
 
-QByteArray KeyedArchiver::encodedData() const
+QByteArray KeyedArchiver::propertyList() const
 {
     QByteArray out = PropertyList::xmlHeader();
     out += "<dict>\n\t<key>$archiver</key>\n\t<string>";
@@ -411,5 +447,73 @@ QByteArray KeyedArchiver::encodedData() const
     out += QByteArray::number(KeyedArchiveFormat::version);
     out += "</integer>\n</dict>\n";
     out += PropertyList::xmlFooter();
+    return out;
+}
+
+namespace {
+
+BinaryArchive::Layout layoutFor(qint64 listBytes, qint64 blockBytes)
+{
+    BinaryArchive::Layout l;
+    l.listOffset = BinaryArchive::headerBytes;
+    l.listLength = listBytes;
+    const qint64 a = BinaryArchive::blockAlignment;
+    l.blocksOffset = (l.listOffset + l.listLength + a - 1) / a * a;
+    l.blocksLength = blockBytes;
+    return l;
+}
+
+} // namespace
+
+qint64 KeyedArchiver::encodedSize(const QByteArray& list) const
+{
+    if (form_ == Form::PropertyList)
+        return list.size();
+    const BinaryArchive::Layout l = layoutFor(list.size(), blockBytes_);
+    return l.blocksOffset + l.blocksLength;
+}
+
+bool KeyedArchiver::writeEncodedData(const QByteArray& list,
+                                     const std::function<bool(const char*, qint64)>& write) const
+{
+    if (form_ == Form::PropertyList)
+        return write(list.constData(), list.size());
+    const BinaryArchive::Layout l = layoutFor(list.size(), blockBytes_);
+    const QByteArray padding(l.blocksOffset - l.listOffset - l.listLength, '\0');
+    if (!write(BinaryArchive::header(l).constData(), BinaryArchive::headerBytes)
+        || !write(list.constData(), list.size()) || !write(padding.constData(), padding.size()))
+        return false;
+    for (const Block& b : blocks_) {
+        const qint64 bytes = qint64(b.count * sizeof(double));
+        if constexpr (std::endian::native == std::endian::little) {
+            if (bytes && !write(reinterpret_cast<const char*>(b.values), bytes))
+                return false;
+        } else {
+            // Turned a piece at a time, so that the copy stays small.
+            constexpr std::size_t piece = 8192;
+            QByteArray turned(qsizetype(piece * sizeof(double)), Qt::Uninitialized);
+            for (std::size_t i = 0; i < b.count; i += piece) {
+                const std::size_t n = std::min(piece, b.count - i);
+                for (std::size_t k = 0; k < n; ++k)
+                    qToLittleEndian(std::bit_cast<quint64>(b.values[i + k]), turned.data() + 8 * k);
+                if (!write(turned.constData(), qint64(n * sizeof(double))))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+QByteArray KeyedArchiver::encodedData() const
+{
+    const QByteArray list = propertyList();
+    if (form_ == Form::PropertyList)
+        return list;
+    QByteArray out;
+    out.reserve(qsizetype(encodedSize(list)));
+    writeEncodedData(list, [&out](const char* data, qint64 size) {
+        out.append(data, qsizetype(size));
+        return true;
+    });
     return out;
 }

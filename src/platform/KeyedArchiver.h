@@ -15,6 +15,9 @@
 //
 // Strings, data blocks, colours and fonts are stored once however often they
 // occur; an object reached twice is stored once and read back as one object.
+//
+// In the binary form (BinaryArchive.h) columns of numbers stored with
+// encodeDoubles lie beside the property list as raw bytes.
 
 #include <QByteArray>
 #include <QColor>
@@ -25,6 +28,8 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <type_traits>
 #include <unordered_map>
@@ -58,12 +63,20 @@ inline constexpr char stringClass[] = "VexaString"; // "utf16le": data (text XML
 inline constexpr char colorClass[] = "VexaColor"; // "r" "g" "b" "a": reals in [0, 1]
 inline constexpr char fontClass[] = "VexaFont"; // "name": string, "size": real (points)
 inline constexpr char imageClass[] = "VexaImage"; // "png": data
+// Binary form only: a block of bytes beside the property list, "offset"
+// from the start of the blocks and "length", both integers.
+inline constexpr char blockClass[] = "VexaBlock";
 bool isReservedClassName(const QString& name);
 } // namespace KeyedArchiveFormat
 
 class KeyedArchiver {
 public:
-    KeyedArchiver();
+    enum class Form {
+        PropertyList, // one XML property list
+        Binary, // the property list and, beside it, the columns of numbers
+    };
+
+    explicit KeyedArchiver(Form form = Form::PropertyList);
     ~KeyedArchiver();
     KeyedArchiver(const KeyedArchiver&) = delete;
     KeyedArchiver& operator=(const KeyedArchiver&) = delete;
@@ -106,6 +119,13 @@ public:
     void encodeDictionary(const QString& key, const QVariantMap& values);
     void encodeDoubleArray(const QString& key, const std::vector<double>& values);
 
+    // A column of numbers as a data block of little-endian doubles: what
+    // encodeBytes stores for their bytes, and read back as such. In the
+    // binary form the block is written straight from `values`, which must
+    // stay as they are until the archive has been written; the same
+    // numbers stored under several keys are stored once.
+    void encodeDoubles(const QString& key, const double* values, std::size_t count);
+
     // Colours as r g b a in [0, 1]; an invalid colour is stored as $null.
     void encodeColor(const QString& key, const QColor& color);
     // Fonts by the name Font::storedName gives and the size in points.
@@ -121,8 +141,20 @@ public:
     bool ok() const { return error_.isEmpty(); }
     QString errorString() const { return error_; }
 
-    // The XML property list of everything stored so far.
+    // The archive of everything stored so far: the XML property list, or
+    // the whole binary archive.
     QByteArray encodedData() const;
+
+    // The XML property list; in the binary form the one that refers to the
+    // blocks. Written out by the two calls below, which take it so that it
+    // is made once.
+    QByteArray propertyList() const;
+    // The size of the archive whose property list this is.
+    qint64 encodedSize(const QByteArray& list) const;
+    // Hands the archive to `write` in pieces, the blocks straight from the
+    // memory of their numbers. False as soon as `write` gives false.
+    bool writeEncodedData(const QByteArray& list,
+                          const std::function<bool(const char*, qint64)>& write) const;
 
 private:
     void put(const QString& key, PropertyList::Value value);
@@ -135,11 +167,23 @@ private:
     std::uint32_t variantRef(const QVariant& value);
     std::uint32_t arrayRef(const std::vector<std::uint32_t>& items);
     std::uint32_t colorRef(const QColor& color);
+    std::uint32_t blockRef(const double* values, std::size_t count);
     PropertyList::Dict& newObject(const QString& className, std::uint32_t& uid);
     void fail(const QString& message);
 
+    // A column of numbers stored beside the property list.
+    struct Block {
+        const double* values;
+        std::size_t count;
+        qint64 offset; // from the start of the blocks
+    };
+
     std::vector<PropertyList::Value> objects_;
+    std::vector<Block> blocks_;
+    std::map<std::pair<const double*, std::size_t>, std::uint32_t> blockRefs_;
+    qint64 blockBytes_ = 0;
     std::unique_ptr<PropertyList::Dict> top_;
+    Form form_;
     std::vector<PropertyList::Dict*> context_;
     QHash<QString, std::uint32_t> strings_;
     QHash<QByteArray, std::uint32_t> data_;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <map>
@@ -53,6 +54,8 @@ struct KeyedUnarchiver::Impl {
     KeyedUnarchiver* q = nullptr;
     Limits limits;
     std::optional<Value> root;
+    QByteArray input; // what blocks in memory are read from
+    std::unique_ptr<BinaryArchive::Blocks> blocks; // of a binary archive
     const PropertyList::Array* objects = nullptr;
     std::vector<const Dict*> context;
     QHash<QString, Factory> factories;
@@ -92,6 +95,30 @@ struct KeyedUnarchiver::Impl {
         if (data.size() > limits.maxInputBytes) {
             exceed(QStringLiteral("The archive is too large (%1 bytes; at most %2 can be read).")
                        .arg(data.size())
+                       .arg(limits.maxInputBytes));
+            return;
+        }
+        if (BinaryArchive::isBinary(data.constData(), data.size())) {
+            QString why;
+            const auto layout = BinaryArchive::layoutOf(data.constData(), data.size(), data.size(), &why);
+            if (!layout) {
+                damaged(why);
+                return;
+            }
+            input = data;
+            blocks = BinaryArchive::blocksInMemory(input, *layout);
+            openList(data.mid(qsizetype(layout->listOffset), qsizetype(layout->listLength)), data.size());
+            return;
+        }
+        openList(data, data.size());
+    }
+
+    // The property list of an archive of fileBytes bytes.
+    void openList(const QByteArray& data, qint64 fileBytes)
+    {
+        if (data.size() > limits.maxInputBytes || fileBytes > limits.maxInputBytes) {
+            exceed(QStringLiteral("The archive is too large (%1 bytes; at most %2 can be read).")
+                       .arg(fileBytes)
                        .arg(limits.maxInputBytes));
             return;
         }
@@ -135,9 +162,8 @@ struct KeyedUnarchiver::Impl {
         // archive never hands out more elements than a fraction of its size;
         // shared arrays nested in one another could otherwise describe
         // billions of them.
-        budget = std::min<qint64>(limits.maxDecodedItems, std::max<qint64>(65536, data.size() / 8));
-        bytesBudget
-            = std::max<qint64>(limits.minDecodedBytes, qint64(data.size()) * limits.decodedBytesPerInputByte);
+        budget = std::min<qint64>(limits.maxDecodedItems, std::max<qint64>(65536, fileBytes / 8));
+        bytesBudget = std::max<qint64>(limits.minDecodedBytes, fileBytes * limits.decodedBytesPerInputByte);
     }
 
     const Value* lookup(const QString& key) const
@@ -240,6 +266,33 @@ struct KeyedUnarchiver::Impl {
         const Dict* d = objectOfClass(e, KeyedArchiveFormat::arrayClass);
         const Value* list = d ? d->find(QStringLiteral("objects")) : nullptr;
         return list ? list->asArray() : nullptr;
+    }
+
+    // Where a block of a binary archive lies; nothing for any other entry.
+    // A block outside the blocks, or in an archive that has none, is damage.
+    std::optional<std::pair<qint64, qint64>> blockOf(const Value* e)
+    {
+        const Dict* d = objectOfClass(e, KeyedArchiveFormat::blockClass);
+        if (!d)
+            return std::nullopt;
+        const Value* o = d->find(QStringLiteral("offset"));
+        const Value* l = d->find(QStringLiteral("length"));
+        const qint64 offset = (o ? o->asInteger() : std::nullopt).value_or(-1);
+        const qint64 length = (l ? l->asInteger() : std::nullopt).value_or(-1);
+        const qint64 room = blocks ? blocks->size() : -1;
+        if (offset < 0 || length < 0 || length > room || offset > room - length) {
+            damaged(QStringLiteral("a data block lies outside the file"));
+            return std::nullopt;
+        }
+        return std::make_pair(offset, length);
+    }
+
+    bool readBlock(qint64 offset, qint64 length, char* into)
+    {
+        QString why;
+        if (!blocks || !blocks->read(offset, length, into, &why))
+            return fail(QStringLiteral("The archive could not be read: %1.").arg(why));
+        return true;
     }
 
     std::optional<QString> stringOf(const Value* e)
@@ -453,6 +506,16 @@ KeyedUnarchiver::KeyedUnarchiver(const QByteArray& data, const Limits& limits)
     d->open(data);
 }
 
+KeyedUnarchiver::KeyedUnarchiver(const QByteArray& list, std::unique_ptr<BinaryArchive::Blocks> blocks,
+                                 qint64 fileBytes, const Limits& limits)
+        : d(std::make_unique<Impl>())
+{
+    d->q = this;
+    d->limits = limits;
+    d->blocks = std::move(blocks);
+    d->openList(list, fileBytes);
+}
+
 KeyedUnarchiver::~KeyedUnarchiver() = default;
 
 void KeyedUnarchiver::registerClass(const QString& className, Factory factory)
@@ -551,8 +614,71 @@ QString KeyedUnarchiver::decodeString(const QString& key, const QString& default
 QByteArray KeyedUnarchiver::decodeBytes(const QString& key, const QByteArray& defaultValue)
 {
     const Value* e = d->entryForKey(key);
-    const QByteArray* b = e ? e->asData() : nullptr;
-    return b ? *b : defaultValue;
+    if (const QByteArray* b = e ? e->asData() : nullptr)
+        return *b;
+    const auto block = d->blockOf(e);
+    if (!block || !d->spendBytes(block->second))
+        return defaultValue;
+    QByteArray bytes(qsizetype(block->second), Qt::Uninitialized);
+    return d->readBlock(block->first, block->second, bytes.data()) ? bytes : defaultValue;
+}
+
+std::optional<KeyedUnarchiver::DataBlock> KeyedUnarchiver::dataBlock(const QString& key)
+{
+    const Value* e = d->entryForKey(key);
+    if (!e)
+        return std::nullopt;
+    DataBlock block;
+    block.identity = e;
+    if (const QByteArray* b = e->asData()) {
+        block.inlineBytes = b;
+        block.size = b->size();
+        return block;
+    }
+    const auto where = d->blockOf(e);
+    if (!where)
+        return std::nullopt;
+    block.offset = where->first;
+    block.size = where->second;
+    return block;
+}
+
+bool KeyedUnarchiver::readDataBlock(const DataBlock& block, qint64 from, char* into, qint64 bytes)
+{
+    if (!d->error.isEmpty() || from < 0 || bytes < 0 || bytes > block.size || from > block.size - bytes)
+        return false;
+    if (block.inlineBytes) {
+        if (bytes > 0)
+            std::memcpy(into, block.inlineBytes->constData() + from, std::size_t(bytes));
+        return true;
+    }
+    return d->readBlock(block.offset + from, bytes, into);
+}
+
+std::optional<std::vector<KeyedUnarchiver::Element>> KeyedUnarchiver::decodeArrayElements(const QString& key)
+{
+    const PropertyList::Array* refs = d->arrayItems(d->entryForKey(key));
+    if (!refs || !d->spend(refs->size()))
+        return std::nullopt;
+    std::vector<Element> out;
+    out.reserve(refs->size());
+    for (const Value& ref : *refs) {
+        Element element;
+        auto uid = ref.asUid();
+        if (!uid) {
+            element.kind = ElementKind::NotAnObject;
+        } else if (*uid != 0) {
+            bool wrongType = false;
+            element.object = d->objectAt(*uid, wrongType);
+            if (!d->error.isEmpty())
+                return std::nullopt;
+            element.kind = wrongType ? ElementKind::NotAnObject
+                : element.object     ? ElementKind::Object
+                                     : ElementKind::NotMade;
+        }
+        out.push_back(std::move(element));
+    }
+    return out;
 }
 
 std::shared_ptr<ArchivableObject> KeyedUnarchiver::decodeObjectBase(const QString& key)

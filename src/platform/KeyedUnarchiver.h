@@ -13,6 +13,7 @@
 // and adopts the results only when ok() still holds, so a failed read changes
 // nothing it already had.
 
+#include "platform/BinaryArchive.h"
 #include "platform/KeyedArchiver.h"
 
 #include <QByteArray>
@@ -65,8 +66,14 @@ public:
     static const Limits& standardLimits();
     static void setStandardLimits(const Limits& limits);
 
+    // An archive in memory: an XML property list or a binary archive.
     explicit KeyedUnarchiver(const QByteArray& data);
     KeyedUnarchiver(const QByteArray& data, const Limits& limits);
+    // A binary archive read in pieces: its property list, and its blocks
+    // where they lie (read only as they are decoded). fileBytes, the size
+    // of the whole archive, sets the budgets.
+    KeyedUnarchiver(const QByteArray& list, std::unique_ptr<BinaryArchive::Blocks> blocks, qint64 fileBytes,
+                    const Limits& limits);
     ~KeyedUnarchiver();
     KeyedUnarchiver(const KeyedUnarchiver&) = delete;
     KeyedUnarchiver& operator=(const KeyedUnarchiver&) = delete;
@@ -132,6 +139,39 @@ public:
         }
         return out;
     }
+
+    // A data block (decodeBytes) left unread: where it lies and how large it
+    // is, so that its bytes can go straight into the memory that keeps what
+    // is made of them. `identity` tells one block from another (see
+    // madeFrom).
+    struct DataBlock {
+        const void* identity = nullptr;
+        qint64 size = 0;
+        const QByteArray* inlineBytes = nullptr; // stored in the property list
+        qint64 offset = 0; // otherwise: beside it, from the start of the blocks
+    };
+    // Missing or no data block: nothing.
+    std::optional<DataBlock> dataBlock(const QString& key);
+    // `bytes` bytes of the block from `from` into `into`. False, and the
+    // archive fails, when they cannot be read (the file could not be read,
+    // or got shorter). Charges nothing: the caller spends what it makes.
+    bool readDataBlock(const DataBlock& block, qint64 from, char* into, qint64 bytes);
+
+    // The elements of an archived array of objects one by one, for a
+    // caller that keeps the good ones and notes the rest.
+    enum class ElementKind {
+        Object, // an object of a registered class
+        Null, // $null
+        NotMade, // its factory made nothing of its record
+        NotAnObject, // a reference to anything else: a text, a number, an array
+    };
+    struct Element {
+        ElementKind kind = ElementKind::Null;
+        std::shared_ptr<ArchivableObject> object;
+    };
+    // Nothing when the key is missing, holds no array of objects, or the
+    // archive failed while the elements were decoded.
+    std::optional<std::vector<Element>> decodeArrayElements(const QString& key);
 
     // Plain values as the archiver's encodeArray/encodeDictionary took them:
     // integers come back as int (or qlonglong when they need 64 bits),

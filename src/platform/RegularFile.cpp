@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -24,10 +25,50 @@ Contents failed(Outcome outcome, qint64 bound, int error = 0)
     return c;
 }
 
+Contents tooLarge(qint64 bound, qint64 size)
+{
+    Contents c = failed(Outcome::TooLarge, bound);
+    c.size = size;
+    return c;
+}
+
 } // namespace
 
-Contents read(const QString& path, qint64 maxBytes)
+OpenFile::OpenFile(int descriptor, qint64 size)
+        : fd_(descriptor)
+        , size_(size)
 {
+}
+
+OpenFile::~OpenFile()
+{
+    ::close(fd_);
+}
+
+bool OpenFile::readAt(qint64 offset, char* into, qint64 length, QString* reason) const
+{
+    while (length > 0) {
+        // Linux moves at most about 2 GB in one call.
+        const std::size_t step = std::size_t(std::min<qint64>(length, qint64(1) << 30));
+        const ssize_t n = ::pread(fd_, into, step, off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (reason)
+                *reason = n < 0 ? QString::fromLocal8Bit(std::strerror(errno))
+                                : QStringLiteral("the file ended early");
+            return false;
+        }
+        into += n;
+        offset += n;
+        length -= n;
+    }
+    return true;
+}
+
+Contents open(const QString& path, qint64 maxBytes, std::shared_ptr<OpenFile>& file)
+{
+    file.reset();
     const QByteArray name = QFile::encodeName(path);
     struct stat st = {};
     if (name.isEmpty() || ::stat(name.constData(), &st) != 0)
@@ -39,36 +80,46 @@ Contents read(const QString& path, qint64 maxBytes)
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return failed(errno == ENOENT ? Outcome::Missing : Outcome::Unreadable, maxBytes, errno);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    if (::fstat(fd, &st) != 0)
-        return failed(Outcome::Unreadable, maxBytes, errno);
-    if (!S_ISREG(st.st_mode))
-        return failed(Outcome::NotRegular, maxBytes);
-    auto tooLarge = [maxBytes](qint64 size) {
-        Contents c = failed(Outcome::TooLarge, maxBytes);
-        c.size = size;
-        return c;
-    };
-    if (st.st_size > maxBytes)
-        return tooLarge(st.st_size);
+    // Checked again through the descriptor: a path swapped meanwhile
+    // cannot slip a FIFO or a device in.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes) {
+        const int error = errno;
+        ::close(fd);
+        if (!S_ISREG(st.st_mode))
+            return failed(Outcome::NotRegular, maxBytes);
+        if (st.st_size > maxBytes)
+            return tooLarge(maxBytes, st.st_size);
+        return failed(Outcome::Unreadable, maxBytes, error);
+    }
+    try {
+        file = std::make_shared<OpenFile>(fd, qint64(st.st_size));
+    } catch (const std::bad_alloc&) {
+        ::close(fd);
+        return tooLarge(maxBytes, st.st_size);
+    }
+    Contents c;
+    c.outcome = Outcome::Read;
+    c.bound = maxBytes;
+    return c;
+}
 
+Contents readAll(const OpenFile& file, qint64 maxBytes)
+{
     Contents c;
     c.bound = maxBytes;
     try {
         // One byte more than the size tells a file that grew while we read.
-        const qint64 room = std::min<qint64>(qint64(st.st_size) + 1, maxBytes + 1);
+        const qint64 room = std::min<qint64>(file.size() + 1, maxBytes + 1);
         c.bytes.resize(qsizetype(std::max<qint64>(room, 1)));
         qint64 got = 0;
         for (;;) {
             if (got == c.bytes.size()) {
                 if (got > maxBytes)
-                    return tooLarge(got);
+                    return tooLarge(maxBytes, got);
                 c.bytes.resize(qsizetype(std::min<qint64>(2 * got, maxBytes + 1)));
             }
-            const ssize_t n = ::read(fd, c.bytes.data() + got, std::size_t(c.bytes.size() - got));
+            const ssize_t n
+                = ::pread(file.fd_, c.bytes.data() + got, std::size_t(c.bytes.size() - got), off_t(got));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0)
@@ -78,13 +129,20 @@ Contents read(const QString& path, qint64 maxBytes)
             got += n;
         }
         if (got > maxBytes)
-            return tooLarge(got);
+            return tooLarge(maxBytes, got);
         c.bytes.truncate(qsizetype(got));
     } catch (const std::bad_alloc&) {
-        return tooLarge(st.st_size);
+        return tooLarge(maxBytes, file.size());
     }
     c.outcome = Outcome::Read;
     return c;
+}
+
+Contents read(const QString& path, qint64 maxBytes)
+{
+    std::shared_ptr<OpenFile> file;
+    Contents c = open(path, maxBytes, file);
+    return file ? readAll(*file, maxBytes) : c;
 }
 
 QString sizeText(qint64 bytes)

@@ -11,6 +11,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 namespace RegularFile {
 
 enum class Outcome {
@@ -31,6 +33,39 @@ struct Contents {
 
 // The whole regular file at path, at most maxBytes of it.
 Contents read(const QString& path, qint64 maxBytes);
+
+class OpenFile;
+// The whole of a file opened by open(), at most maxBytes of it (a file that
+// grew past the bound meanwhile is refused).
+Contents readAll(const OpenFile& file, qint64 maxBytes);
+
+// A regular file held open for readers that take it in pieces (a document's
+// blocks of numbers go straight into the memory that keeps them). Closed
+// when the last owner lets it go.
+class OpenFile {
+public:
+    explicit OpenFile(int descriptor, qint64 size);
+    ~OpenFile();
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    // Its size when it was opened.
+    qint64 size() const { return size_; }
+    // Exactly `length` bytes from `offset` into `into`. False, with the
+    // system's reason (or a note that the file got shorter), when they
+    // could not all be read.
+    bool readAt(qint64 offset, char* into, qint64 length, QString* reason) const;
+
+private:
+    friend Contents readAll(const OpenFile& file, qint64 maxBytes);
+    int fd_;
+    qint64 size_;
+};
+
+// The regular file at path opened for reading in pieces, with the checks
+// and the bound of read(): outcome Read and `file` set, or the refusal
+// (bytes stays empty).
+Contents open(const QString& path, qint64 maxBytes, std::shared_ptr<OpenFile>& file);
 
 // One sentence for a failed read, naming the file: "... is not a regular
 // file", "... is too large (700 MB; at most 512 MB are read)", ...

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -795,29 +796,39 @@ TEST(DocumentArchiveTest, RunningOutOfMemoryWhileLoadingRefusesTheFile)
     for (int i = 0; i < 1'000'000; ++i)
         b->quickAddDoubleValue(i, i * 0.5);
     source.doc.DB.push_back(std::move(b));
-    const QString path = scratch("large.vexa");
+    // Both forms of the file: the binary one this program writes, and the
+    // XML one of earlier versions.
+    const QString path = scratch("large.vexa"), xmlPath = scratch("large-xml.vexa");
     const Outcome written = DA::writeToFile(source.doc, path);
     ASSERT_TRUE(written.ok()) << written.message().toStdString();
+    {
+        KeyedArchiver xml;
+        DA::saveToCoder(source.doc, xml);
+        ASSERT_TRUE(writeBytes(xmlPath, xml.encodedData()));
+    }
     source.doc.DB.clear();
 
-    const auto loadWithLittleMemory = [&path] {
-        // What the process maps now, and 24 megabytes more: the file alone
-        // is about as large.
+    const auto loadWithLittleMemory = [](const QString& file) {
+        // What the process maps now, and 4 megabytes more: each of the two
+        // columns takes 8. Large blocks are mapped afresh rather than
+        // taken from what the heap kept of freed ones.
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
         long pages = 0;
         std::ifstream("/proc/self/statm") >> pages;
-        const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(24) << 20);
+        const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(4) << 20);
         const rlimit rl{limit, limit};
         setrlimit(RLIMIT_AS, &rl);
         Graph g;
         g.doc.newBuffer();
-        const Outcome read = DA::readFromFile(g.doc, path, g.views);
+        const Outcome read = DA::readFromFile(g.doc, file, g.views);
         const bool loaded = read.ok();
         const bool refused = read.kind() == Outcome::Kind::Failed
             && read.title() == QLatin1String("File Open Error") && g.doc.DB.size() == 1;
         std::_Exit(refused ? 0 : loaded ? 2 : 1);
     };
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(loadWithLittleMemory(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(loadWithLittleMemory(path), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(loadWithLittleMemory(xmlPath), ::testing::ExitedWithCode(0), "");
 }
 
 // An object never set is archived as nil: not damage, the key reads as missing.

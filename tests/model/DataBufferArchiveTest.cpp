@@ -245,6 +245,74 @@ TEST_F(DataBufferArchiveTest, DamagedDataGivesNoBuffers)
     }
 }
 
+// A record whose columns do not make points, or a list holding something
+// other than buffer records, is damage: the pasteboard's buffers are not
+// pasted, rather than pasted as empty buffers.
+TEST_F(DataBufferArchiveTest, RecordsWhoseColumnsDoNotMakePointsAreRefused)
+{
+    DataBuffer good;
+    good.addDoubleValue(1, 2);
+    auto list = [&good](std::function<void(KeyedArchiver&)> write) {
+        Record r;
+        r.write = std::move(write);
+        KeyedArchiver a;
+        a.encodeArrayOfObjects("root", std::vector<const ArchivableObject*>{&good, &r});
+        return a.encodedData();
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"an x column of 7 bytes", list([](KeyedArchiver& c) {
+             c.encodeInt("verno", 31);
+             c.encodeInt("byteorder", 0);
+             c.encodeBytes("X", QByteArray(7, '\1'));
+             c.encodeBytes("Y", block({3}, false));
+         })},
+        {"x and y of different lengths", list([](KeyedArchiver& c) {
+             c.encodeInt("verno", 31);
+             c.encodeInt("byteorder", 0);
+             c.encodeBytes("X", block({1, 2, 3}, false));
+             c.encodeBytes("Y", block({3, 4}, false));
+         })},
+        {"error columns shorter than the points", list([](KeyedArchiver& c) {
+             c.encodeInt("verno", 31);
+             c.encodeInt("byteorder", 0);
+             c.encodeBytes("X", block({1, 2}, false));
+             c.encodeBytes("Y", block({3, 4}, false));
+             c.encodeBytes("EX", block({0.5}, false));
+             c.encodeBytes("EY", block({0.5}, false));
+         })},
+        {"a version 4 record with x only", list([](KeyedArchiver& c) {
+             c.encodeInt("verno", 4);
+             c.encodeDoubleArray("X", {1, 2, 3});
+         })},
+        {"a text among the buffers",
+         [&good] {
+             KeyedArchiver a;
+             DataBuffer* none = nullptr;
+             a.encodeArrayOfObjects("root", std::vector<const ArchivableObject*>{&good, none});
+             QByteArray bytes = a.encodedData();
+             // The $null element becomes a reference to the archive's first text.
+             return bytes.replace("<integer>0</integer>\n\t\t\t\t</dict>\n\t\t\t</array>",
+                                  "<integer>1</integer>\n\t\t\t\t</dict>\n\t\t\t</array>");
+         }()},
+    };
+    for (const auto& c : cases) {
+        QString why;
+        EXPECT_FALSE(DataBuffer::buffersFromArchive(c.bytes, &why).has_value()) << c.what;
+        EXPECT_TRUE(why.startsWith(QStringLiteral("The archive is damaged: ")))
+            << c.what << why.toStdString();
+    }
+    // What the record itself holds opens.
+    EXPECT_TRUE(DataBuffer::buffersFromArchive(list([](KeyedArchiver& c) {
+                    c.encodeInt("verno", 31);
+                    c.encodeInt("byteorder", 0);
+                    c.encodeBytes("X", block({1, 2}, false) + "xyz");
+                    c.encodeBytes("Y", block({3, 4}, false));
+                })).has_value());
+}
+
 // Only a forged archive lists one record twice; a copy per listing would let
 // a few bytes on the pasteboard fill the memory.
 TEST_F(DataBufferArchiveTest, ABufferListedTwiceIsRefused)

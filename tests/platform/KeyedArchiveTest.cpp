@@ -1,3 +1,4 @@
+#include "platform/BinaryArchive.h"
 #include "platform/Color.h"
 #include "platform/Font.h"
 #include "platform/KeyedArchiver.h"
@@ -108,6 +109,80 @@ QByteArray validArchive()
 } // namespace
 
 // --- writing and reading back ------------------------------------------------------
+
+// The binary form keeps every value as the XML form does, with columns of
+// numbers beside the property list: stored once however often they are
+// named, read back bit for bit. A header or a block that points outside the
+// file is damage.
+TEST(KeyedArchive, TheBinaryFormKeepsEveryValueWithItsColumnsBesideTheList)
+{
+    auto node = fullNode(std::make_shared<FuzzLeaf>());
+    node->column = {1, -0.0, std::nan(""), 1e308, -4.9e-324};
+    KeyedArchiver a(KeyedArchiver::Form::Binary);
+    node->encodeWithCoder(a);
+    a.encodeObject(QStringLiteral("root"), node.get());
+    a.encodeDoubles(QStringLiteral("again"), node->column.data(), node->column.size());
+    ASSERT_TRUE(a.ok());
+    const QByteArray bytes = a.encodedData();
+    ASSERT_TRUE(BinaryArchive::isBinary(bytes.constData(), bytes.size()));
+    const auto layout = BinaryArchive::layoutOf(bytes.constData(), bytes.size(), bytes.size(), nullptr);
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(layout->blocksLength, qint64(node->column.size() * 8)); // one block for three keys
+    EXPECT_EQ(layout->blocksOffset % BinaryArchive::blockAlignment, 0);
+
+    KeyedUnarchiver u(bytes);
+    ArchiveFuzzing::registerClasses(u);
+    FuzzNode top;
+    top.decodeFields(u);
+    auto root = u.decodeObject<FuzzNode>(QStringLiteral("root"));
+    ASSERT_TRUE(u.ok()) << u.errorString().toStdString();
+    FuzzNode expected = *node;
+    expected.kids.pop_back();
+    ArchiveFuzzing::Comparer cmp;
+    EXPECT_TRUE(cmp.sameNode(expected, top));
+    EXPECT_TRUE(cmp.same(&expected, root.get()));
+    // A block reads as the bytes the XML form would hold.
+    EXPECT_EQ(u.decodeBytes(QStringLiteral("again")).size(), qint64(node->column.size() * 8));
+
+    auto withHeader = [&bytes](const std::function<void(BinaryArchive::Layout&)>& change) {
+        BinaryArchive::Layout l
+            = *BinaryArchive::layoutOf(bytes.constData(), bytes.size(), bytes.size(), nullptr);
+        change(l);
+        return BinaryArchive::header(l) + bytes.mid(BinaryArchive::headerBytes);
+    };
+    QByteArray unknownFormat = bytes;
+    unknownFormat[8] = 2;
+    QByteArray blockOutside = bytes;
+    blockOutside.replace("<key>length</key>\n\t\t\t<integer>40</integer>",
+                         "<key>length</key>\n\t\t\t<integer>48</integer>");
+    ASSERT_NE(blockOutside, bytes);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } damaged[] = {
+        {"header cut short", bytes.left(30)},
+        {"unknown format", unknownFormat},
+        {"list past the end", withHeader([](BinaryArchive::Layout& l) { l.listLength += 1 << 20; })},
+        {"blocks past the end", withHeader([](BinaryArchive::Layout& l) { l.blocksLength += 8; })},
+        {"offset that overflows",
+         withHeader([](BinaryArchive::Layout& l) { l.blocksOffset = qint64(1) << 62; })},
+        {"file cut inside the blocks", bytes.left(bytes.size() - 8)},
+        {"a block longer than the blocks", blockOutside},
+        {"a block in an XML archive",
+         [&] {
+             const auto l = BinaryArchive::layoutOf(bytes.constData(), bytes.size(), bytes.size(), nullptr);
+             return bytes.mid(l->listOffset, l->listLength);
+         }()},
+    };
+    for (const auto& d : damaged) {
+        KeyedUnarchiver v(d.bytes);
+        ArchiveFuzzing::registerClasses(v);
+        FuzzNode back;
+        back.decodeFields(v);
+        EXPECT_FALSE(v.ok()) << d.what;
+        EXPECT_TRUE(back.column.empty()) << d.what;
+    }
+}
 
 TEST(KeyedArchive, EveryValueKindRoundTrips)
 {
