@@ -313,13 +313,8 @@ void DocumentWindowQt::windowDidBecomeMain()
 
 void DocumentWindowQt::windowDidResize()
 {
-    noticeChange();
     followController();
     document_->updateAutoTexts();
-    // Text boxes placed by the window's size follow the window: that is no
-    // change of the document.
-    if (!isWindowModified())
-        stored_.emplace(*document_);
     controller_.update();
 }
 

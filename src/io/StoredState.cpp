@@ -2,9 +2,11 @@
 
 #include "io/DocumentArchive.h"
 #include "model/VexaDocument.h"
+#include "view/VexaTextView.h"
 #include "view/VexaView.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -12,20 +14,47 @@ namespace {
 bool sameNumbers(const SharedColumn& a, const SharedColumn& b)
 {
     return a.sharesWith(b)
-        || (a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0));
+        || (a.size() == b.size()
+            && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0));
 }
+
+// Sets aside, while it lives, the anchors of the document's text boxes that
+// the view places.
+class AnchorsSetAside {
+public:
+    explicit AnchorsSetAside(VexaDocument& document)
+    {
+        for (const auto& item : document.T)
+            if (auto* box = dynamic_cast<VexaTextView*>(item.get());
+                box && (box->autopos || box->posmode >= 1))
+                kept_.push_back({box, std::exchange(box->tloc, QPointF())});
+    }
+    ~AnchorsSetAside()
+    {
+        for (const auto& [box, anchor] : kept_)
+            box->tloc = anchor;
+    }
+    AnchorsSetAside(const AnchorsSetAside&) = delete;
+    AnchorsSetAside& operator=(const AnchorsSetAside&) = delete;
+
+private:
+    std::vector<std::pair<VexaTextView*, QPointF>> kept_;
+};
 
 } // namespace
 
-StoredState::StoredState(const VexaDocument& document)
+StoredState::StoredState(VexaDocument& document)
 {
     collect(document, QRectF(), parts_);
 }
 
-void StoredState::collect(const VexaDocument& document, QRectF frame, std::vector<Part>& into)
+void StoredState::collect(VexaDocument& document, QRectF frame, std::vector<Part>& into)
 {
     Part part;
-    part.keys = DocumentArchive::keysWithoutPoints(document);
+    {
+        const AnchorsSetAside aside(document);
+        part.keys = DocumentArchive::keysWithoutPoints(document);
+    }
     part.frame = frame;
     part.columns.reserve(document.DB.size() * 4);
     for (const auto& b : document.DB)
@@ -42,7 +71,7 @@ void StoredState::collect(const VexaDocument& document, QRectF frame, std::vecto
     }
 }
 
-bool StoredState::matches(const VexaDocument& document) const
+bool StoredState::matches(VexaDocument& document) const
 {
     std::vector<Part> now;
     collect(document, QRectF(), now);

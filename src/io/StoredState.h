@@ -10,6 +10,10 @@
 // (SharedColumn), so taking the state copies no number. A column changed
 // since is then a column of its own, and only such a column is compared
 // number by number.
+//
+// The anchor of a text box that the view places (at an automatic place, or
+// at data values) follows the window's size and the ranges: it is left out,
+// so that a document shown in a resized window is the same document.
 
 #include "model/SharedColumn.h"
 
@@ -22,10 +26,12 @@ class VexaDocument;
 
 class StoredState {
 public:
-    explicit StoredState(const VexaDocument& document);
+    // Takes the state. The document is not changed (the anchors left out
+    // are set aside while the keys are taken, and put back).
+    explicit StoredState(VexaDocument& document);
 
     // True when a save would store what it stored when this was taken.
-    bool matches(const VexaDocument& document) const;
+    bool matches(VexaDocument& document) const;
 
 private:
     struct Part {
@@ -33,6 +39,6 @@ private:
         QRectF frame; // a sub-view's place in its main document's view
         std::vector<SharedColumn> columns; // X, Y, EX, EY of each buffer in turn
     };
-    static void collect(const VexaDocument& document, QRectF frame, std::vector<Part>& into);
+    static void collect(VexaDocument& document, QRectF frame, std::vector<Part>& into);
     std::vector<Part> parts_;
 };
