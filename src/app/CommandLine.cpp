@@ -35,6 +35,27 @@ CommandLine CommandLine::parse(const QStringList& arguments, const QString& work
     return c;
 }
 
+std::optional<LaunchRequest> CommandLine::handOver(const QString& workingDirectory) const
+{
+    if (help || version || !error.isEmpty())
+        return std::nullopt;
+    LaunchRequest r;
+    r.files = files;
+    // The pairs as the start reads them: the last of a key wins.
+    for (qsizetype i = 0; i + 1 < options.size(); i += 2) {
+        if (options[i] != QStringLiteral("-i"))
+            return std::nullopt;
+        r.importFile = options[i + 1];
+    }
+    if (!r.importFile.isEmpty())
+        r.importFile = QDir::cleanPath(QDir(workingDirectory).absoluteFilePath(r.importFile));
+    // A start that imports opens no example graph.
+    r.example = example && r.importFile.isEmpty();
+    if (r.empty())
+        return std::nullopt;
+    return r;
+}
+
 QString CommandLine::usage()
 {
     return QStringLiteral("Usage: vexa [options] [file ...]\n"
@@ -44,7 +65,8 @@ QString CommandLine::usage()
                           "Files:\n"
                           "  Documents (.vexa) open in windows of their own; lists of MySQL queries\n"
                           "  (.myvexa) and of macros (.mavexa) are merged into the stored lists.\n"
-                          "  When Vexa already runs on this display, the files open there.\n"
+                          "  When Vexa already runs on this display, the files open there; so do\n"
+                          "  --example and -i FILE when given without other options.\n"
                           "\n"
                           "Options (each applies to a new document made at start):\n"
                           "  -m FILE      run the macro in FILE\n"

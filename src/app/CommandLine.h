@@ -10,8 +10,12 @@
 // "--"; files are made absolute against the working directory, so that a
 // running instance they are handed to finds them.
 
+#include "app/LaunchOptions.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 struct CommandLine {
     QStringList options; // the "-key value" pairs, in order
@@ -22,6 +26,13 @@ struct CommandLine {
     QString error; // what was wrong with the arguments; empty when nothing
 
     static CommandLine parse(const QStringList& arguments, const QString& workingDirectory);
+    // What a running program can do in this start's place: open the files,
+    // import the -i file into a new document (made absolute against the
+    // working directory), or else open the example graph, as this start
+    // would. Nothing when there is nothing to hand over or when another
+    // option asks for a run of its own (a macro, a hidden run, quitting:
+    // their outcome is this start's exit status).
+    std::optional<LaunchRequest> handOver(const QString& workingDirectory) const;
     // The text of --help.
     static QString usage();
 };

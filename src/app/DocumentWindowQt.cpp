@@ -54,12 +54,14 @@ DocumentWindowQt::DocumentWindowQt(std::unique_ptr<VexaDocument> document, Appli
     controller_.startPD = &d;
     controller_.documentOpened(&d);
     assembled_ = true;
-    // Every replot brings the window in line and marks it edited.
+    // Every replot brings the window in line; one after a change of the
+    // document marks it edited.
     replots_ = d.listen([this](const DocumentChange&) {
         followController();
-        setDocumentEdited(true);
+        noticeChange();
     });
     followController();
+    setDocumentEdited(false);
 }
 
 DocumentWindowQt::~DocumentWindowQt()
@@ -279,9 +281,19 @@ void DocumentWindowQt::setValViewHidden(bool hidden)
         valview->setHidden(hidden);
 }
 
+void DocumentWindowQt::noticeChange()
+{
+    if (!isWindowModified() && (!stored_ || !stored_->matches(*document_)))
+        setDocumentEdited(true);
+}
+
 void DocumentWindowQt::setDocumentEdited(bool edited)
 {
     setWindowModified(edited);
+    if (edited)
+        stored_.reset();
+    else
+        stored_.emplace(*document_);
 }
 
 // --- window events ------------------------------------------------------------------
@@ -361,6 +373,8 @@ bool DocumentWindowQt::askToSaveChanges()
     // Only the application's controller can save; a window under another
     // controller (or with nobody to see the question) closes as before.
     auto* manager = dynamic_cast<Manager*>(&controller_);
+    // A change not yet replotted (text typed into a box) counts too.
+    noticeChange();
     if (closed_ || !isWindowModified() || !manager || !manager->windowsVisible())
         return true;
     // The question is about this window: it comes to the front first.

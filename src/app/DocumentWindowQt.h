@@ -11,6 +11,7 @@
 // The window owns its document; closing the window ends the document.
 
 #include "app/VexaWindow.h"
+#include "io/StoredState.h"
 #include "model/DocumentListeners.h"
 #include "model/DocumentWindow.h"
 
@@ -19,6 +20,7 @@
 #include <QPointF>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ApplicationController;
@@ -102,6 +104,9 @@ public:
     double valViewWidth() const;
     bool valViewHidden() const;
     void setValViewHidden(bool hidden);
+    // Unedited, the window holds what a save would store (the document as
+    // opened or saved); a replot marks it edited when the document no
+    // longer holds that.
     void setDocumentEdited(bool edited);
 
     // --- DocumentWindow ------------------------------------------------------------
@@ -180,6 +185,12 @@ private:
     bool valuesHidden_ = false;
     QString filePath_;
     QString untitledName_ = QStringLiteral("Untitled");
+    // Marks the window edited when the document no longer holds what a
+    // save stored. (A setting changed since the last replot may have been
+    // changed before the state was taken: only the state tells.)
+    void noticeChange();
+    // What a save stored, while the document is unedited.
+    std::optional<StoredState> stored_;
     // Last, so that it ends before the document does.
     DocumentListeners::Subscription replots_;
 };

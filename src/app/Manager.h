@@ -455,6 +455,9 @@ public:
     // be opened is reported by its reader and the rest still open. Returns
     // how many were opened or merged.
     int openFiles(const QStringList& paths);
+    // What a later start handed over: a new document with the file
+    // imported, else the example graph; then the files. A failure is shown.
+    void openLaunchRequest(const LaunchRequest& request);
     // The document file in a window (the window already showing that file
     // comes to the front instead), shown unless the run is hidden, and
     // listed under Open Recent. Null when the file was refused; the reader

@@ -5,6 +5,7 @@
 
 #include "app/AlertDialogs.h"
 #include "app/DocumentWindowQt.h"
+#include "app/ExampleGraph.h"
 #include "app/HelpBrowser.h"
 #include "app/InspectorHost.h"
 #include "io/AsciiImport.h"
@@ -143,6 +144,38 @@ void Manager::applicationDidFinishLaunching()
             w->closeWithoutAsking();
         terminate(exitStatus_);
     }
+}
+
+void Manager::openLaunchRequest(const LaunchRequest& request)
+{
+    // As the start that handed it over would have done on its own.
+    if (!request.importFile.isEmpty()) {
+        if (DocumentWindowQt* w = newDocumentWindow()) {
+            VexaDocument& d = w->document();
+            setCurrentDoc(&d, &d);
+            // The start that asked has ended: what went wrong (also a file
+            // that is missing or holds no numbers) is told here.
+            const ImportOutcome imported = importStartFile(d, request.importFile);
+            if (imported.ok()) {
+                tellImport(d, imported);
+            } else {
+                Alert::show(
+                    Outcome::failed(imported.message().isEmpty()
+                                        ? QStringLiteral("No data was read from %1").arg(request.importFile)
+                                        : imported.message(),
+                                    imported.title()));
+                for (const QString& text : imported.notices())
+                    notice(&d, text);
+            }
+        }
+    } else if (request.example) {
+        QString error;
+        if (auto example = ExampleGraph::build(*this, ExampleGraph::examplesDirectory(), &error))
+            openDocument(std::move(example), !options_.hidden);
+        else
+            Alert::show(Outcome::failed(error));
+    }
+    openFiles(request.files);
 }
 
 ImportOutcome Manager::importStartFile(VexaDocument& document, const QString& path)

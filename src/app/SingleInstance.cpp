@@ -32,13 +32,24 @@ const char* const confirmation = "go";
 // waited for longer.
 constexpr int callerTimeoutMs = 10000;
 
-QByteArray encode(const QStringList& files)
+const char* const importEntry = "-i";
+const char* const exampleEntry = "--example";
+
+QByteArray encode(const LaunchRequest& request)
 {
     QByteArray body;
-    for (const QString& f : files) {
-        body += f.toUtf8();
+    auto entry = [&body](const QByteArray& text) {
+        body += text;
         body += '\0';
+    };
+    if (request.example)
+        entry(exampleEntry);
+    if (!request.importFile.isEmpty()) {
+        entry(importEntry);
+        entry(request.importFile.toUtf8());
     }
+    for (const QString& f : request.files)
+        entry(f.toUtf8());
     const quint32 n = quint32(body.size());
     QByteArray message;
     message.reserve(int(4 + n));
@@ -111,18 +122,28 @@ bool sendAll(int fd, const char* bytes, std::size_t size)
     return true;
 }
 
-// The absolute paths of a complete message's body.
-QStringList filesOf(const QByteArray& body)
+// The request of a complete message's body.
+LaunchRequest requestOf(const QByteArray& body)
 {
-    QStringList files;
-    for (const QByteArray& part : body.split('\0')) {
-        const QString file = QString::fromUtf8(part);
-        // The sender made its paths absolute; a relative one would be read
-        // against the wrong folder.
-        if (!file.isEmpty() && QDir::isAbsolutePath(file))
-            files << file;
+    LaunchRequest r;
+    // The sender made its paths absolute; a relative one would be read
+    // against the wrong folder.
+    auto absolute = [](const QString& path) { return !path.isEmpty() && QDir::isAbsolutePath(path); };
+    const QList<QByteArray> parts = body.split('\0');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (parts[i] == exampleEntry) {
+            r.example = true;
+        } else if (parts[i] == importEntry) {
+            if (i + 1 < parts.size()) {
+                const QString path = QString::fromUtf8(parts[++i]);
+                if (absolute(path))
+                    r.importFile = path;
+            }
+        } else if (const QString file = QString::fromUtf8(parts[i]); absolute(file)) {
+            r.files << file;
+        }
     }
-    return files;
+    return r;
 }
 
 } // namespace
@@ -141,7 +162,7 @@ struct SingleInstance::Listener {
     int server = -1;
     int wake[2] = {-1, -1};
     std::thread thread;
-    std::function<void(const QStringList&)> deliver;
+    std::function<void(const LaunchRequest&)> deliver;
     std::vector<Caller> callers;
 
     ~Listener()
@@ -249,9 +270,9 @@ struct SingleInstance::Listener {
         // Confirmed: the caller heard the answer in time and leaves the
         // files to us.
         if (received.mid(message) == confirmation) {
-            const QStringList files = filesOf(received.mid(4, n));
-            if (!files.isEmpty())
-                deliver(files);
+            const LaunchRequest request = requestOf(received.mid(4, n));
+            if (!request.empty())
+                deliver(request);
         }
         return false;
     }
@@ -284,11 +305,11 @@ QString SingleInstance::defaultSocketPath()
     return QDir(QString::fromLocal8Bit(runtime)).filePath(QStringLiteral("vexa-%1.socket").arg(display));
 }
 
-bool SingleInstance::handOver(const QString& socketPath, const QStringList& files, int timeoutMs)
+bool SingleInstance::handOver(const QString& socketPath, const LaunchRequest& request, int timeoutMs)
 {
-    if (socketPath.isEmpty())
+    if (socketPath.isEmpty() || request.empty())
         return false;
-    const QByteArray message = encode(files);
+    const QByteArray message = encode(request);
     if (message.size() > 4 + maxMessageBytes)
         return false;
     Descriptor socket(connectTo(socketPath, timeoutMs));
@@ -309,7 +330,7 @@ bool SingleInstance::handOver(const QString& socketPath, const QStringList& file
     return reply.startsWith(answer) && sendAll(socket.fd, confirmation, std::strlen(confirmation));
 }
 
-bool SingleInstance::listen(const QString& socketPath, std::function<void(const QStringList&)> handler)
+bool SingleInstance::listen(const QString& socketPath, std::function<void(const LaunchRequest&)> handler)
 {
     if (socketPath.isEmpty() || listener_)
         return false;
@@ -339,12 +360,12 @@ bool SingleInstance::listen(const QString& socketPath, std::function<void(const 
     socketPath_ = socketPath;
     listener->server = server.release();
     QPointer<SingleInstance> self(this);
-    listener->deliver = [self](const QStringList& files) {
+    listener->deliver = [self](const LaunchRequest& request) {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, files] {
+            [self, request] {
                 if (self)
-                    self->deliver(files);
+                    self->deliver(request);
             },
             Qt::QueuedConnection);
     };
@@ -358,8 +379,8 @@ bool SingleInstance::isListening() const
     return listener_ != nullptr;
 }
 
-void SingleInstance::deliver(const QStringList& files)
+void SingleInstance::deliver(const LaunchRequest& request)
 {
     if (handler_)
-        handler_(files);
+        handler_(request);
 }

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -152,14 +153,15 @@ int main(int argc, char** argv)
     Inspectors::registerAll(manager.inspectors());
     const bool options = manager.readOptions();
 
-    // One instance per user and display: files given to a later start open
-    // in the running one.
+    // One instance per user and display: files, --example and -i given to a
+    // later start open in the running one, among its windows.
     SingleInstance instance;
     if (!offscreenPlatform()) {
         const QString socket = SingleInstance::defaultSocketPath();
-        if (!options && !line.files.isEmpty() && SingleInstance::handOver(socket, line.files))
+        const std::optional<LaunchRequest> request = line.handOver(QDir::currentPath());
+        if (request && SingleInstance::handOver(socket, *request))
             return 0;
-        instance.listen(socket, [&manager](const QStringList& files) { manager.openFiles(files); });
+        instance.listen(socket, [&manager](const LaunchRequest& r) { manager.openLaunchRequest(r); });
     }
 
     // --example opens the example graph; without a display, so does a start

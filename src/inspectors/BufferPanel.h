@@ -3,7 +3,10 @@
 // Base of the panels that edit buffers (style, extra, error bars). They show
 // the current buffer; an edit goes to the buffers of their scope (the
 // current buffer, every shown buffer or the selected ones, BufferScope) and
-// ends in one replot, also when the scope holds no buffer.
+// ends in one replot, also when the scope holds no buffer. A line above the
+// controls names the buffer shown (its number and comment) and the scope, so
+// that nobody edits one buffer while looking at another one selected in the
+// buffer list.
 
 #include "inspectors/BufferScope.h"
 #include "inspectors/InspectorManager.h"
@@ -16,6 +19,7 @@
 
 class DataBuffer;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 
 class BufferPanel : public InspectorManager {
@@ -23,7 +27,8 @@ protected:
     // The title names the panel in its alerts.
     BufferPanel(PanelContext& context, const QString& title);
 
-    // Once the interface is built: the two scope boxes, bound.
+    // Once the interface is built: the two scope boxes, bound, and the line
+    // naming the buffer put above the panel's view.
     void setScope(QCheckBox* all, QCheckBox* selected);
 
     // The first steps of update: the controls show when the document has a
@@ -44,6 +49,11 @@ protected:
     std::vector<int> writeTargets(const std::function<void(int)>& write);
 
 private:
+    // The line above the controls (object name "editedBuffer") names the
+    // current buffer and the scope.
+    void nameEditedBuffer();
+
     QString title_;
     std::optional<BufferScope> scope_;
+    QLabel* editedBuffer_ = nullptr;
 };

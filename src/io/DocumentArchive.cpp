@@ -947,7 +947,11 @@ LoadSections LoadSections::ofType(const QString& type)
 
 // --- writing ----------------------------------------------------------------------------
 
-void saveToCoder(const VexaDocument& d, KeyedArchiver& c, const WindowFrame* window)
+namespace {
+
+// The document's own keys, with the buffers given.
+void saveKeys(const VexaDocument& d, KeyedArchiver& c, const WindowFrame* window,
+              const std::vector<const ArchivableObject*>& buffers)
 {
     c.encodeString(key("vexaversion"), QStringLiteral(VEXA_VERSION));
     c.encodeInt(key("verno"), version);
@@ -968,7 +972,7 @@ void saveToCoder(const VexaDocument& d, KeyedArchiver& c, const WindowFrame* win
     c.encodeInt(key("winw"), truncated(w.contentWidth));
     c.encodeInt(key("winh"), truncated(w.contentHeight));
 
-    c.encodeArrayOfObjects(key("buffer"), d.DB);
+    c.encodeArrayOfObjects(key("buffer"), buffers);
     encodeTextBoxes(c, d);
     encodeGraphics(c, d);
 
@@ -976,6 +980,36 @@ void saveToCoder(const VexaDocument& d, KeyedArchiver& c, const WindowFrame* win
     encode(c, d.legend);
     for (int i = 0; i < 4; ++i)
         encode(c, d.axes[std::size_t(i)], i);
+}
+
+} // namespace
+
+void saveToCoder(const VexaDocument& d, KeyedArchiver& c, const WindowFrame* window)
+{
+    std::vector<const ArchivableObject*> buffers;
+    for (const auto& b : d.DB)
+        buffers.push_back(b.get());
+    saveKeys(d, c, window, buffers);
+}
+
+QByteArray keysWithoutPoints(const VexaDocument& d)
+{
+    // Each buffer stands in by a copy without its columns: the copy costs
+    // its texts and style, the columns would cost their every number.
+    std::vector<std::unique_ptr<DataBuffer>> stripped;
+    std::vector<const ArchivableObject*> buffers;
+    for (const auto& b : d.DB) {
+        auto s = b->copyWithZone();
+        s->X = {};
+        s->Y = {};
+        s->EX = {};
+        s->EY = {};
+        buffers.push_back(s.get());
+        stripped.push_back(std::move(s));
+    }
+    KeyedArchiver c;
+    saveKeys(d, c, nullptr, buffers);
+    return c.encodedData();
 }
 
 void encodeWithCoder(const VexaDocument& document, KeyedArchiver& coder, const WindowFrame* window)

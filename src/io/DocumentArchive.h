@@ -98,6 +98,10 @@ using SubviewViews = std::vector<std::unique_ptr<VexaView>>;
 
 // The document's own keys, in file order; no sub-view keys.
 void saveToCoder(const VexaDocument& document, KeyedArchiver& coder, const WindowFrame* window = nullptr);
+// The same keys as an archive, but every buffer's point columns stored
+// empty: what a save stores apart from the points, cheap enough to take at
+// every replot (StoredState).
+QByteArray keysWithoutPoints(const VexaDocument& document);
 // The same keys: how a sub-view document is stored inside its main document's
 // file.
 void encodeWithCoder(const VexaDocument& document, KeyedArchiver& coder, const WindowFrame* window = nullptr);

@@ -39,6 +39,7 @@ void Axis::reset()
 {
     A.clear();
     MA.clear();
+    NA.clear();
     format.clear();
     lmo = 0;
 }
@@ -262,6 +263,9 @@ void Axis::initForLogWithRange(double a, double b, const QString& lo, const QStr
     }
     const bool withMinors = end - start < 16;
 
+    // Minor ticks at 2, 3, ... times their decade, should no major tick fall
+    // inside the range and they be numbered instead.
+    std::vector<double> whole;
     double e = start;
     for (int pass = 0; e <= end; ++pass) {
         if (pass >= walkCap) {
@@ -275,8 +279,11 @@ void Axis::initForLogWithRange(double a, double b, const QString& lo, const QStr
         if (withMinors) {
             for (double m = m0; m <= upper; m += increment) {
                 const double w = p * m;
-                if (min < w && w < max && w > p && low < w && w < high)
+                if (min < w && w < max && w > p && low < w && w < high) {
                     MA.push_back(w);
+                    if (m == std::floor(m))
+                        whole.push_back(w);
+                }
             }
         }
         const double next = e + step;
@@ -289,4 +296,19 @@ void Axis::initForLogWithRange(double a, double b, const QString& lo, const QStr
     }
     if (A.size() >= 2)
         lmo = *std::min_element(A.begin(), A.end());
+    if (A.empty()) {
+        // An axis without a single number cannot be read.
+        if (!whole.empty()) {
+            NA = std::move(whole);
+        } else if (!MA.empty()) {
+            NA = MA;
+        } else {
+            const double from = std::max(min, low);
+            const double to = std::min(max, high);
+            if (from < to)
+                NA = {from, to};
+            else if (from == to)
+                NA = {from};
+        }
+    }
 }

@@ -31,11 +31,19 @@ public:
     double lmo = 0; // log axes: the smallest major tick when there are two or more, else 0
     std::vector<double> A; // major tick values, ascending
     std::vector<double> MA; // minor tick values
+    // Log axes over less than a decade hold no major tick; the values that
+    // carry numbers in their place: the minor ticks at whole multiples of
+    // their decade, else every minor tick, else the two ends of the axis.
+    std::vector<double> NA;
     QString format; // time axes: the date pattern that suits the chosen step
 
     // The most steps a linear walk (and a logarithmic one with a typed step)
     // may take, counted one step beyond each range end.
     static constexpr int maxSteps = 200;
+    // The values that carry numbers: the major ticks, or NA when there are
+    // none.
+    const std::vector<double>& numbered() const { return A.empty() ? NA : A; }
+
     // Minor counts typed by the user are clamped to this.
     static constexpr int maxMinorCount = 1000;
 
@@ -47,7 +55,8 @@ public:
 
     // Decades over [a, b]; both ends must be positive. stepText is a number
     // of decades, minorText a number n of minor intervals per decade
-    // (multiples of 10/n).
+    // (multiples of 10/n). A range without a major tick is numbered all the
+    // same (NA).
     void initForLogWithRange(double a, double b, const QString& lo, const QString& hi,
                              const QString& stepText, const QString& minorText);
 

@@ -348,7 +348,7 @@ QSizeF VexaView::drawAxis(QPainter& painter, int axis, double min, double max)
         strokeTicks(ticks.A, false, d.axes[axis].ticklength, d.axes[axis].tickstyle, d.axes[axis].ticksboth,
                     d.axes[axis].tickwidth, d.axes[axis].tickcolor);
 
-    // Numbers at the major ticks.
+    // Numbers at the major ticks (a short log axis: see Axis::numbered).
     double W = 0, H = 0;
     if (carriesTicks && d.axes[axis].numbers) {
         const double off = d.axes[axis].numoff;
@@ -372,7 +372,7 @@ QSizeF VexaView::drawAxis(QPainter& painter, int axis, double min, double max)
             dates.emplace(format);
         }
 
-        for (double v : ticks.A) {
+        for (double v : ticks.numbered()) {
             const double p = map(v);
             if (nearArrow(p))
                 continue;

@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -486,26 +487,92 @@ TEST(DesktopCommandLine, OptionsFilesAndRequestsAreToldApart)
         EXPECT_TRUE(CommandLine::usage().contains(QLatin1String(option))) << option;
 }
 
+// A later start hands the running program what it can do in its place:
+// files, the example graph, a file to import. A start with a macro, a
+// hidden run or quitting is a run of its own, whose outcome is its exit
+// status.
+TEST(DesktopCommandLine, WhatALaterStartHandsOver)
+{
+    const QString cwd = QStringLiteral("/work/here");
+    const struct {
+        const char* what;
+        QStringList arguments;
+        std::optional<LaunchRequest> handed;
+    } cases[] = {
+        {"nothing", {}, std::nullopt},
+        {"files", {"a.vexa"}, LaunchRequest{{"/work/here/a.vexa"}, {}, false}},
+        {"the example", {"--example"}, LaunchRequest{{}, {}, true}},
+        {"an import", {"-i", "../d/data.txt"}, LaunchRequest{{}, "/work/d/data.txt", false}},
+        {"the last import wins", {"-i", "a.txt", "-i", "/b.txt"}, LaunchRequest{{}, "/b.txt", false}},
+        {"an import opens no example",
+         {"--example", "-i", "a.txt"},
+         LaunchRequest{{}, "/work/here/a.txt", false}},
+        {"an import and files",
+         {"-i", "a.txt", "b.vexa"},
+         LaunchRequest{{"/work/here/b.vexa"}, "/work/here/a.txt", false}},
+        {"a macro", {"-m", "x.mac", "--example"}, std::nullopt},
+        {"an import with a macro", {"-i", "a.txt", "-m", "x.mac"}, std::nullopt},
+        {"a hidden run", {"-h", "yes", "a.vexa"}, std::nullopt},
+        {"quitting", {"-q", "yes", "-i", "a.txt"}, std::nullopt},
+        {"a file variable", {"-f", "x", "--example"}, std::nullopt},
+        {"help", {"--help", "a.vexa"}, std::nullopt},
+        {"a mistake", {"--frobnicate", "a.vexa"}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CommandLine::parse(c.arguments, cwd).handOver(cwd), c.handed);
+    }
+}
+
+// The running program carries out what a later start handed over: the
+// example graph, or an import into a new document, in a window among its own.
+TEST(DesktopSingleInstance, TheRunningProgramOpensTheExampleAndImports)
+{
+    Manager m;
+    ScriptedAlerts alerts;
+    m.openLaunchRequest(LaunchRequest{{}, {}, true});
+    ASSERT_EQ(m.windows().size(), 1u);
+    EXPECT_EQ(m.windows().back()->document().bufferCount(), 3);
+    EXPECT_TRUE(alerts.requests().empty());
+
+    const QString data = writeScratch(QStringLiteral("handed.txt"), "1 2\n2 4\n3 9\n");
+    m.openLaunchRequest(LaunchRequest{{}, data, false});
+    ASSERT_EQ(m.windows().size(), 2u);
+    const VexaDocument& imported = m.windows().back()->document();
+    ASSERT_EQ(imported.bufferCount(), 1);
+    EXPECT_EQ(imported.DB[0]->nop(), 3);
+    EXPECT_EQ(m.PD, &imported);
+
+    // A file that is not there is said, in a new window as a start would.
+    m.openLaunchRequest(LaunchRequest{{}, data + QStringLiteral(".gone"), false});
+    EXPECT_EQ(alerts.requests().size(), 1u);
+}
+
 TEST(DesktopSingleInstance, ALaterStartHandsItsFilesToTheRunningOne)
 {
     const QString socket = TestSupport::scratchDir() + QStringLiteral("/instance.socket");
     // Nobody listens yet.
-    EXPECT_FALSE(SingleInstance::handOver(socket, {QStringLiteral("/a.vexa")}, 500));
+    EXPECT_FALSE(
+        SingleInstance::handOver(socket, LaunchRequest{{QStringLiteral("/a.vexa")}, {}, false}, 500));
 
     // A socket file an ended instance left behind does not stop the next one.
     ASSERT_FALSE(writeScratch(QStringLiteral("instance.socket"), "stale").isEmpty());
     SingleInstance running;
     QList<QStringList> received;
-    ASSERT_TRUE(running.listen(socket, [&received](const QStringList& files) { received << files; }));
+    QList<LaunchRequest> requests;
+    ASSERT_TRUE(running.listen(socket, [&](const LaunchRequest& r) {
+        received << r.files;
+        requests << r;
+    }));
     SingleInstance second;
-    EXPECT_FALSE(second.listen(socket, [](const QStringList&) {}));
+    EXPECT_FALSE(second.listen(socket, [](const LaunchRequest&) {}));
 
     // The later start runs in a thread of its own here, as it would in a
     // process of its own; the running one answers from its event loop.
-    auto handOverFromElsewhere = [&](const QStringList& files) {
+    auto handOverFromElsewhere = [&](const LaunchRequest& request) {
         std::atomic<int> result{-1};
         const qsizetype before = received.size();
-        std::thread later([&] { result = SingleInstance::handOver(socket, files, 5000) ? 1 : 0; });
+        std::thread later([&] { result = SingleInstance::handOver(socket, request, 5000) ? 1 : 0; });
         QElapsedTimer clock;
         clock.start();
         while (result < 0 && clock.elapsed() < 10000)
@@ -516,7 +583,7 @@ TEST(DesktopSingleInstance, ALaterStartHandsItsFilesToTheRunningOne)
         return result == 1;
     };
     const QStringList files = {QStringLiteral("/data/run 1/ü.vexa"), QStringLiteral("/data/q.myvexa")};
-    EXPECT_TRUE(handOverFromElsewhere(files));
+    EXPECT_TRUE(handOverFromElsewhere(LaunchRequest{files, {}, false}));
     ASSERT_EQ(received.size(), 1);
     EXPECT_EQ(received.front(), files);
 
@@ -536,9 +603,23 @@ TEST(DesktopSingleInstance, ALaterStartHandsItsFilesToTheRunningOne)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     rubbish.join();
     EXPECT_EQ(received.size(), 1);
-    EXPECT_TRUE(handOverFromElsewhere({QStringLiteral("/data/again.vexa"), QStringLiteral("relative.vexa")}));
+    EXPECT_TRUE(handOverFromElsewhere(
+        LaunchRequest{{QStringLiteral("/data/again.vexa"), QStringLiteral("relative.vexa")}, {}, false}));
     ASSERT_EQ(received.size(), 2);
     EXPECT_EQ(received.back(), QStringList{QStringLiteral("/data/again.vexa")});
+
+    // The example graph and a file to import travel the same way.
+    const LaunchRequest launches[] = {
+        {{}, {}, true},
+        {{}, QStringLiteral("/data/run 2/ß.txt"), false},
+        {{QStringLiteral("/data/b.vexa")}, QStringLiteral("/data/c.dat"), false},
+    };
+    for (const LaunchRequest& r : launches) {
+        EXPECT_TRUE(handOverFromElsewhere(r));
+        EXPECT_EQ(requests.back(), r);
+    }
+    // Nothing to hand over is not sent.
+    EXPECT_FALSE(SingleInstance::handOver(socket, LaunchRequest{}, 500));
 }
 
 // The running instance answers from a thread of its own: busy opening a
@@ -551,11 +632,13 @@ TEST(DesktopSingleInstance, ABusyInstanceAnswersAtOnceAndOpensOnlyConfirmedFiles
     const QString socket = TestSupport::scratchDir() + QStringLiteral("/busy.socket");
     SingleInstance running;
     QList<QStringList> received;
-    ASSERT_TRUE(running.listen(socket, [&received](const QStringList& files) { received << files; }));
+    ASSERT_TRUE(running.listen(socket, [&received](const LaunchRequest& r) { received << r.files; }));
 
     const QStringList files = {QStringLiteral("/data/large.vexa")};
     std::atomic<int> result{-1};
-    std::thread later([&] { result = SingleInstance::handOver(socket, files, 2000) ? 1 : 0; });
+    std::thread later([&] {
+        result = SingleInstance::handOver(socket, LaunchRequest{files, {}, false}, 2000) ? 1 : 0;
+    });
     // The main thread stays busy for as long as the later start runs.
     later.join();
     EXPECT_EQ(result, 1);

@@ -869,6 +869,7 @@ TEST(ManagerClosing, ASavedDocumentIsSavedInPlaceAndNamedInTheQuestion)
     EXPECT_FALSE(w->isWindowModified()); // a save clears the mark
     QFile::remove(path);
 
+    w->document().DB[0]->setComment(QStringLiteral("changed"));
     w->document().replot();
     ASSERT_TRUE(w->isWindowModified());
     // Another document is current when the window is closed: the save still

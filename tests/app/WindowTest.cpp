@@ -5,10 +5,14 @@
 
 #include "app/ApplicationController.h"
 #include "app/DocumentWindowQt.h"
+#include "app/ExampleGraph.h"
 #include "app/Manager.h"
 #include "app/PreferencesWindow.h"
+#include "io/AsciiImport.h"
+#include "macro/AlertQuestions.h"
 #include "model/DataBuffer.h"
 #include "model/VexaDocument.h"
+#include "platform/Alert.h"
 #include "support/TestSupport.h"
 #include "view/GraphWidget.h"
 #include "view/VexaTextView.h"
@@ -17,7 +21,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPrinter>
@@ -27,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -361,8 +368,108 @@ TEST(DocumentWindowTest, BecomingMainMakesCurrentAndAppliesTheStoredSizeOnce)
     w->windowDidBecomeMain();
     EXPECT_NE(w->graphWidget().size(), QSize(500, 300)); // not again
 
+    // Coming back, resized, is no change of the document.
     d->replot();
-    EXPECT_TRUE(w->isWindowModified());
+    EXPECT_FALSE(w->isWindowModified());
+}
+
+// Only a change of what a save stores marks a document edited: not a replot,
+// coming back to the window, a key that does nothing or a refused
+// operation; each real change does, also one that is not a setting.
+TEST(DocumentWindowTest, OnlyAChangeMarksTheDocumentEdited)
+{
+    Manager app;
+    ScriptedAlerts alerts;
+    QString error;
+    auto example = ExampleGraph::build(app, ExampleGraph::examplesDirectory(), &error);
+    ASSERT_TRUE(example) << error.toStdString();
+    DocumentWindowQt* w = app.openDocument(std::move(example), false);
+    VexaDocument& d = w->document();
+    w->show();
+    settle(*w);
+    EXPECT_FALSE(w->isWindowModified());
+
+    w->windowDidBecomeMain();
+    d.replot();
+    EXPECT_FALSE(w->isWindowModified());
+    QKeyEvent ctrlD(QEvent::KeyPress, Qt::Key_D, Qt::ControlModifier, QStringLiteral("\x04"));
+    QApplication::sendEvent(&w->graphWidget(), &ctrlD);
+    d.replot();
+    EXPECT_FALSE(w->isWindowModified());
+    w->resize(w->size() + QSize(40, 30));
+    settle(*w);
+    d.replot();
+    EXPECT_FALSE(w->isWindowModified());
+
+    // A spline over equal x values fails and makes no buffer.
+    auto flat = std::make_unique<DataBuffer>();
+    for (int i = 0; i < 4; ++i)
+        flat->addDoubleValue(1, i);
+    d.DB.push_back(std::move(flat));
+    w->setDocumentEdited(false);
+    EXPECT_FALSE(d.spline(d.bufferCount() - 1, 10, 2, AlertQuestions::instance()).ok());
+    d.replot();
+    EXPECT_FALSE(w->isWindowModified());
+    EXPECT_EQ(d.bufferCount(), 4);
+
+    const QString data = TestSupport::scratchDir() + QStringLiteral("/edited.txt");
+    {
+        QFile f(data);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("1 2\n2 3\n");
+    }
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"a style", [&] { d.setBufferStyle(0, &BufferStyle::linewidth, 4.0); }},
+        {"an import",
+         [&] {
+             ASCIIImport::ImportOptions options;
+             options.path = data;
+             ASSERT_TRUE(ASCIIImport::importFile(d, options).ok());
+             d.replot();
+         }},
+        {"a point",
+         [&] {
+             d.DB[0]->setYDoubleValueAt(0, d.DB[0]->yDoubleValueAt(0) + 1);
+             d.replot();
+         }},
+        {"a point set to itself and then changed",
+         [&] {
+             d.DB[1]->setXDoubleValueAt(1, d.DB[1]->xDoubleValueAt(1));
+             d.replot();
+             ASSERT_FALSE(w->isWindowModified());
+             d.DB[1]->setXDoubleValueAt(1, -7);
+             d.replot();
+         }},
+        {"a hidden buffer",
+         [&] {
+             d.DB[2]->setShow(false);
+             d.replot();
+         }},
+        {"a comment",
+         [&] {
+             d.DB[0]->setComment(QStringLiteral("renamed"));
+             d.replot();
+         }},
+        {"a range", [&] { d.scale(1, 0, 3, 0, 3, true, true); }},
+        {"a deleted buffer",
+         [&] {
+             d.DB.pop_back();
+             d.replot();
+         }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        w->setDocumentEdited(false);
+        c.change();
+        EXPECT_TRUE(w->isWindowModified());
+        // Once edited, it stays so until saved.
+        d.replot();
+        EXPECT_TRUE(w->isWindowModified());
+    }
+    QFile::remove(data);
 }
 
 TEST(DocumentWindowTest, AStoredSizeTooLargeForAWindowIsCutNotWrapped)

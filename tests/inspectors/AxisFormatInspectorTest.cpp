@@ -85,7 +85,7 @@ TEST(AxisFormatInspector, EachControlWritesTheAxisShownOrAllFour)
             SCOPED_TRACE(std::string(e.name) + (all ? " on all axes" : ""));
             d.axes = fresh;
             f.choose(u.insAxisFormatSel, AxisX2);
-            f.markSaved();
+            f.forgetReplots();
             e.edit();
             for (std::size_t k = 0; k < 4; ++k) {
                 const bool changed = all || k == AxisX2;

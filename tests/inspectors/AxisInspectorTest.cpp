@@ -64,7 +64,7 @@ TEST(AxisInspector, TheRangeOfEachAxisEditsItsPairAndCanBeUndone)
         EXPECT_EQ(f.u().rangeMin->text(), QLatin1String(c.shown));
         const double otherLo = *c.otherLo, otherHi = *c.otherHi;
         const double lo = *c.lo, hi = *c.hi;
-        f.markSaved();
+        f.forgetReplots();
         f.typeRange(QStringLiteral("-3"), QStringLiteral("7,5"));
         EXPECT_EQ(*c.lo, -3);
         EXPECT_EQ(*c.hi, 7.5);
@@ -113,7 +113,7 @@ TEST(AxisInspector, ControlsWriteTheAxisShown)
     };
     for (const auto& t : texts) {
         SCOPED_TRACE(t.cell->objectName().toStdString());
-        f.markSaved();
+        f.forgetReplots();
         type(t.cell, QStringLiteral("2*v"));
         EXPECT_EQ(s.*t.field, QStringLiteral("2*v"));
         EXPECT_EQ(t.cell->text(), QStringLiteral("2*v"));

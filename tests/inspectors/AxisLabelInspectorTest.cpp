@@ -81,7 +81,7 @@ TEST(AxisLabelInspector, EachControlWritesTheAxisShownOrAllFour)
             SCOPED_TRACE(std::string(e.name) + (all ? " on all axes" : ""));
             d.axes = fresh;
             f.choose(u.insAxisLabelsSel, AxisY1);
-            f.markSaved();
+            f.forgetReplots();
             e.edit();
             for (std::size_t k = 0; k < 4; ++k) {
                 const bool changed = all || k == AxisY1;

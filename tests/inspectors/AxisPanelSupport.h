@@ -28,6 +28,8 @@ template <class Panel> struct PanelFixture {
     ScriptedAlerts alerts;
     VexaDocument& d = InspectorSupport::openCurrent(*m);
     Panel* panel = nullptr;
+    int replots = 0;
+    DocumentListeners::Subscription counted = d.listen([this](const DocumentChange&) { ++replots; });
 
     explicit PanelFixture(const char* key)
     {
@@ -36,9 +38,9 @@ template <class Panel> struct PanelFixture {
     }
     // Clicks the segment of the axis, as the user does.
     void choose(AxisSelector* selector, int axis) { PanelOutlets::cellWithTag(selector, axis)->click(); }
-    // Clears the window's edited mark, which the next replot sets again.
-    void markSaved() { Manager::windowOf(&d)->setDocumentEdited(false); }
-    bool replotted() const { return Manager::windowOf(&d)->isWindowModified(); }
+    // Forgets the replots so far; replotted() tells of those after.
+    void forgetReplots() { replots = 0; }
+    bool replotted() const { return replots > 0; }
     // Runs the drawing pass of the hidden window's view once, so the plot
     // area and the numbers of each axis are known.
     VexaView* draw()

@@ -3,9 +3,11 @@
 
 #include "InspectorSupport.h"
 
+#include "inspectors/BufferPanel.h"
 #include "inspectors/BufferScope.h"
 
 #include <QCheckBox>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -88,4 +90,49 @@ TEST(BufferScope, TheBoxesExcludeEachOther)
     EXPECT_TRUE(scope.isScopeSwitch(&selected));
     EXPECT_TRUE(all.isChecked());
     EXPECT_FALSE(scope.isScopeSwitch(&other));
+}
+
+// Each buffer panel names the buffer it shows and edits, and the scope: a
+// row selected in the buffer list is not what the panel edits, the current
+// buffer (made so by a double-click in the list's first column) is.
+TEST(BufferScope, ThePanelsNameTheBufferTheyEdit)
+{
+    for (const char* key : {"style", "extra", "errorbar"}) {
+        SCOPED_TRACE(key);
+        InspectorSupport::PanelFixture<BufferPanel> f(key, 3);
+        ASSERT_NE(f.panel, nullptr);
+        f.d.DB[1]->setComment(QStringLiteral("fit line"));
+        f.d.DB[2]->setComment(QString());
+        const auto* label = f.panel->view()->findChild<QLabel*>(QStringLiteral("editedBuffer"));
+        ASSERT_NE(label, nullptr);
+
+        f.m->setCurrentBuffer(0);
+        EXPECT_EQ(label->text(), QStringLiteral("Editing buffer 0 \u2013 b0"));
+        // A selected row is no current buffer.
+        InspectorSupport::selectBufferRows(*f.m, {1});
+        f.m->update();
+        EXPECT_EQ(label->text(), QStringLiteral("Editing buffer 0 \u2013 b0"));
+        f.m->setCurrentBuffer(1);
+        EXPECT_EQ(label->text(), QStringLiteral("Editing buffer 1 \u2013 fit line"));
+        f.m->setCurrentBuffer(2);
+        EXPECT_EQ(label->text(), QStringLiteral("Editing buffer 2"));
+
+        auto* all = f.panel->view()->findChild<QCheckBox*>(QStringLiteral("allbuffer"));
+        auto* selected = f.panel->view()->findChild<QCheckBox*>(QStringLiteral("selbuffer"));
+        ASSERT_TRUE(all && selected);
+        all->click();
+        EXPECT_EQ(label->text(), QStringLiteral("Editing every shown buffer, showing buffer 2"));
+        selected->click();
+        EXPECT_EQ(label->text(), QStringLiteral("Editing the selected buffers, showing buffer 2"));
+        selected->click();
+        EXPECT_EQ(label->text(), QStringLiteral("Editing buffer 2"));
+
+        // A comment edited in the list shows at once; a long one is cut.
+        f.m->setCurrentBuffer(0);
+        f.d.DB[0]->setComment(QString(100, QLatin1Char('c')));
+        f.d.replot();
+        EXPECT_LT(label->text().size(), 80);
+        EXPECT_TRUE(label->text().startsWith(QStringLiteral("Editing buffer 0 \u2013 ccc")));
+        EXPECT_TRUE(label->text().endsWith(QChar(0x2026)));
+    }
 }

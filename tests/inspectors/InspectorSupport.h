@@ -26,6 +26,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <utility>
 
 namespace InspectorSupport {
 
@@ -101,6 +102,8 @@ template <class Panel> struct PanelFixture {
     ScriptedAlerts alerts;
     VexaDocument& d = openCurrent(*m);
     Panel* panel = nullptr;
+    int replots = 0;
+    DocumentListeners::Subscription counted = d.listen([this](const DocumentChange&) { ++replots; });
 
     explicit PanelFixture(const char* key, int buffers = 0, std::initializer_list<int> hidden = {})
     {
@@ -109,15 +112,8 @@ template <class Panel> struct PanelFixture {
         panel = dynamic_cast<Panel*>(m->inspectors().panel(QLatin1String(key)));
         replotted();
     }
-    // Whether the document replotted since the last call (a replot marks
-    // the window edited).
-    bool replotted()
-    {
-        DocumentWindowQt* w = Manager::windowOf(&d);
-        const bool edited = w->isWindowModified();
-        w->setDocumentEdited(false);
-        return edited;
-    }
+    // Whether the document replotted since the last call.
+    bool replotted() { return std::exchange(replots, 0) > 0; }
     // Whether the panel's controls are on show rather than the "nothing to
     // show" view.
     bool showing() const { return m->inspectors().missingNote()->isHidden(); }

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <utility>
 
 namespace OperationPanelSupport {
 
@@ -36,6 +37,8 @@ template <class Panel> struct PanelFixture {
     ScriptedAlerts alerts;
     VexaDocument& d = InspectorSupport::openCurrent(*m);
     Panel* panel = nullptr;
+    int replots = 0;
+    DocumentListeners::Subscription counted = d.listen([this](const DocumentChange&) { ++replots; });
 
     explicit PanelFixture(const char* key)
     {
@@ -57,13 +60,12 @@ template <class Panel> struct PanelFixture {
             s->select(s->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     DocumentWindowQt& window() { return *Manager::windowOf(&d); }
-    // Whether the document replotted since the last call: the window shows
-    // an edit, and the buffer list has a row per buffer.
+    // Whether the document replotted since the last call, and the buffer
+    // list has a row per buffer.
     bool replotted()
     {
-        const bool edited = window().isWindowModified();
-        window().setDocumentEdited(false);
-        return edited && m->bufferSelection()->model()->rowCount() == d.bufferCount();
+        const bool replotted = std::exchange(replots, 0) > 0;
+        return replotted && m->bufferSelection()->model()->rowCount() == d.bufferCount();
     }
     DataBuffer& b(int i) { return *d.DB[std::size_t(i)]; }
 };

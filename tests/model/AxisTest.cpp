@@ -366,6 +366,41 @@ TEST(AxisLog, ExtremeRangesEnd)
     EXPECT_TRUE(wide.MA.empty());
 }
 
+// A log axis over less than a decade has no major tick; it is numbered all
+// the same: at the whole multiples of its decade, else at its minor ticks,
+// else at its two ends.
+TEST(AxisLog, AShortRangeIsNumberedAllTheSame)
+{
+    const struct {
+        const char* name;
+        double a, b;
+        const char *lo, *hi, *minor;
+        std::vector<double> numbered;
+    } cases[] = {
+        {"2.76..8.2", 2.76, 8.2, "", "", "", {3, 4, 5, 6, 7, 8}},
+        {"reversed", 8.2, 2.76, "", "", "", {3, 4, 5, 6, 7, 8}},
+        {"2..9, ends are no minors", 2, 9, "", "", "", {3, 4, 5, 6, 7, 8}},
+        {"a small decade", 0.0021, 0.0047, "", "", "", {0.003, 0.004}},
+        {"a large decade", 2.5e7, 6.1e7, "", "", "", {3e7, 4e7, 5e7, 6e7}},
+        {"one half step inside", 3.1, 3.9, "", "", "", {3.5}},
+        {"no minor inside", 3.1, 3.4, "", "", "", {3.1, 3.4}},
+        {"narrow", 5.0001, 5.0002, "", "", "", {5.0001, 5.0002}},
+        {"minor count 3", 2, 9, "", "", "3", {10.0 / 3, 20.0 / 3}},
+        {"start and end texts", 2, 9, "4", "6", "", {5}},
+    };
+    for (const auto& c : cases) {
+        const Axis axis = logarithmic(c.a, c.b, c.lo, c.hi, "", c.minor);
+        EXPECT_TRUE(axis.A.empty()) << c.name;
+        expectValues(axis.numbered(), c.numbered, std::string(c.name) + " numbered");
+    }
+    // A range holding a decade keeps its numbers at the decades alone.
+    const Axis decades = logarithmic(2, 900);
+    expectValues(decades.numbered(), {10, 100}, "decades");
+    EXPECT_TRUE(decades.NA.empty());
+    // Nothing to number on an impossible range.
+    EXPECT_TRUE(logarithmic(0, 5).numbered().empty());
+}
+
 TEST(AxisInit, ReinitialisingStartsAfresh)
 {
     Axis axis;

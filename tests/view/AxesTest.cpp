@@ -212,6 +212,23 @@ TEST(AxisNumbersTest, NumbersSitInTheirBandAndSizeTheAxis)
     EXPECT_EQ(inkIn(left, 53, 0, AxesCanvas::W - 1, AxesCanvas::H - 1), 0);
 }
 
+// A log axis within one decade has no major tick, and still shows numbers
+// on both the x and the y axis.
+TEST(AxisNumbersTest, AShortLogarithmicAxisShowsNumbers)
+{
+    AxesCanvas cv;
+    for (int axis : {0, 1}) {
+        SCOPED_TRACE(axis);
+        cv.bare(axis);
+        cv.doc.axes[axis].axismode = AxisLog;
+        *cv.doc.rangeOf(axis).first = 2.76;
+        *cv.doc.rangeOf(axis).second = 8.2;
+        cv.doc.axes[axis].numbers = 1;
+        cv.axisImage(axis);
+        EXPECT_EQ(cv.doc.alabelindex[axis], keys({"3", "4", "5", "6", "7", "8"}));
+    }
+}
+
 TEST(AxisNumbersTest, LogarithmicAxisLabelsDecadesAndSmallLogStartsAtZero)
 {
     AxesCanvas cv;
