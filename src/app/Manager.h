@@ -77,6 +77,7 @@ class QTextBrowser;
 class QWidget;
 class QueryEditor;
 class PointTableModel;
+class VexaView;
 class UndoManager;
 namespace DocumentArchive {
 enum PartialLoadSection : int;
@@ -646,6 +647,27 @@ private:
     // Clears the current text box or graphic and the undo steps of an item
     // that is about to be destroyed.
     void forgetItem(VexaDocument& document, const void* item);
+    // A sub-view out of its main document, alive with its view, at the place
+    // it held in the list, for an undo step to put back.
+    struct HeldSubview {
+        int place = 0;
+        std::unique_ptr<VexaDocument> document;
+        std::unique_ptr<VexaView> view; // goes first: it points at the document
+        HeldSubview() = default;
+        HeldSubview(HeldSubview&&) = default;
+        HeldSubview& operator=(HeldSubview&&) = default;
+        ~HeldSubview();
+    };
+    // Takes the sub-view out of its main document, its window and every
+    // pointer of the controller that reaches it or its items; undo steps aimed
+    // at it stay. Nothing held when the main document does not hold it.
+    HeldSubview detachSubview(VexaDocument& main, VexaDocument* subview);
+    // Takes the sub-views out as one undoable change (inside a step): its
+    // undo puts them back at their places with their views.
+    void takeSubviewsUndoably(VexaDocument& main, const std::vector<VexaDocument*>& subviews);
+    // Registers (inside a step) the way out of sub-views just added.
+    void registerSubviewsOut(VexaDocument& main, const std::vector<VexaDocument*>& subviews);
+    void registerSubviewsBack(VexaDocument& main, std::shared_ptr<std::vector<HeldSubview>> held);
     void buildDesktopMenus();
     void rebuildOpenRecentMenu();
     void rebuildWindowList();

@@ -10,6 +10,7 @@
 #include "model/UndoableEdits.h"
 #include "model/VexaDocument.h"
 #include "platform/Alert.h"
+#include "view/VexaTextView.h"
 #include "view/VexaView.h"
 
 #include <QAction>
@@ -272,21 +273,33 @@ void Manager::forgetItem(VexaDocument& document, const void* item)
     document.undoManager().removeAllActionsWithTarget(item);
 }
 
-void Manager::removeSubview(VexaDocument& main, VexaDocument* subview)
+Manager::HeldSubview::~HeldSubview()
 {
+    view.reset();
+    if (document)
+        document->PV = nullptr;
+}
+
+Manager::HeldSubview Manager::detachSubview(VexaDocument& main, VexaDocument* subview)
+{
+    HeldSubview held;
     auto it = std::find_if(main.SPD.begin(), main.SPD.end(),
                            [subview](const auto& s) { return s.get() == subview; });
     if (it == main.SPD.end())
-        return;
+        return held;
     // A macro working on the sub-view lets go of it first.
     Macro::documentWillClose(subview);
+    const auto letGo = [this](const void* item) {
+        if (T == item)
+            T = nullptr;
+        if (G == item)
+            G = nullptr;
+        itemTakenAway(item);
+    };
     for (const auto& t : subview->T)
-        forgetItem(main, t.get());
+        letGo(t.get());
     for (const auto& g : subview->G)
-        forgetItem(main, g.get());
-    for (const auto& b : subview->DB)
-        main.undoManager().removeAllActionsWithTarget(b.get());
-    main.undoManager().removeAllActionsWithTarget(subview);
+        letGo(g.get());
     if (CPD == subview)
         CPD = &main;
     if (startPD == subview)
@@ -294,16 +307,96 @@ void Manager::removeSubview(VexaDocument& main, VexaDocument* subview)
     if (PD == subview || MPD == subview)
         setCurrentDoc(&main, &main);
 
-    std::unique_ptr<VexaDocument> gone = std::move(*it);
+    held.place = int(it - main.SPD.begin());
+    held.document = std::move(*it);
     main.SPD.erase(it);
-    // Its view goes first: it points at the document.
     if (DocumentWindowQt* w = windowOf(&main)) {
         auto& views = w->subviewViews;
-        views.erase(
-            std::remove_if(views.begin(), views.end(), [&](const auto& v) { return v->PD == subview; }),
-            views.end());
+        auto v
+            = std::find_if(views.begin(), views.end(), [&](const auto& view) { return view->PD == subview; });
+        if (v != views.end()) {
+            held.view = std::move(*v);
+            views.erase(v);
+        }
     }
-    gone->PV = nullptr;
+    return held;
+}
+
+void Manager::removeSubview(VexaDocument& main, VexaDocument* subview)
+{
+    HeldSubview gone = detachSubview(main, subview);
+    if (!gone.document)
+        return;
+    UndoManager& undo = main.undoManager();
+    for (const auto& t : subview->T)
+        undo.removeAllActionsWithTarget(t.get());
+    for (const auto& g : subview->G)
+        undo.removeAllActionsWithTarget(g.get());
+    for (const auto& b : subview->DB)
+        undo.removeAllActionsWithTarget(b.get());
+    undo.removeAllActionsWithTarget(subview);
+}
+
+void Manager::takeSubviewsUndoably(VexaDocument& main, const std::vector<VexaDocument*>& subviews)
+{
+    // From the last place to the first, so that each keeps the place it held
+    // in the whole list; put back in ascending order, each lands there again.
+    std::vector<VexaDocument*> order;
+    for (const auto& sub : main.SPD)
+        if (std::find(subviews.begin(), subviews.end(), sub.get()) != subviews.end())
+            order.push_back(sub.get());
+    auto held = std::make_shared<std::vector<HeldSubview>>();
+    for (auto sub = order.rbegin(); sub != order.rend(); ++sub)
+        if (HeldSubview h = detachSubview(main, *sub); h.document)
+            held->insert(held->begin(), std::move(h));
+    registerSubviewsBack(main, held);
+}
+
+void Manager::registerSubviewsBack(VexaDocument& main, std::shared_ptr<std::vector<HeldSubview>> held)
+{
+    if (held->empty())
+        return;
+    UndoManager::Aim aim{{&main}, {}, {}};
+    // Older steps aimed at a sub-view, its buffers or its items run only
+    // once this one has put them back; they go when this one goes.
+    for (const HeldSubview& h : *held) {
+        aim.holds.push_back(h.document.get());
+        for (const auto& b : h.document->DB)
+            aim.holds.push_back(b.get());
+        for (const auto& t : h.document->T)
+            aim.holds.push_back(t.get());
+        for (const auto& g : h.document->G)
+            aim.holds.push_back(g.get());
+    }
+    VexaDocument* m = &main;
+    main.undoManager().registerUndo(std::move(aim), [this, m, held] {
+        std::vector<VexaDocument*> back;
+        DocumentWindowQt* w = windowOf(m);
+        for (HeldSubview& h : *held) {
+            VexaDocument* sub = h.document.get();
+            const std::size_t at = std::min(std::size_t(std::max(h.place, 0)), m->SPD.size());
+            m->SPD.insert(m->SPD.begin() + std::ptrdiff_t(at), std::move(h.document));
+            if (w && h.view)
+                w->subviewViews.push_back(std::move(h.view));
+            else
+                sub->PV = nullptr;
+            h.view.reset();
+            back.push_back(sub);
+        }
+        held->clear();
+        registerSubviewsOut(*m, back);
+    });
+}
+
+void Manager::registerSubviewsOut(VexaDocument& main, const std::vector<VexaDocument*>& subviews)
+{
+    if (subviews.empty())
+        return;
+    UndoManager::Aim aim{{&main}, {}, {}};
+    aim.targets.insert(aim.targets.end(), subviews.begin(), subviews.end());
+    VexaDocument* m = &main;
+    main.undoManager().registerUndo(std::move(aim),
+                                    [this, m, subviews] { takeSubviewsUndoably(*m, subviews); });
 }
 
 void Manager::deleteSubview()
@@ -317,7 +410,9 @@ void Manager::deleteSubview()
     }
     VexaDocument* subview = PD;
     setCurrentDoc(main, main);
-    removeSubview(*main, subview);
+    UndoableEdits::beginStep(*main, UndoStep::DeleteSubview);
+    takeSubviewsUndoably(*main, {subview});
+    UndoableEdits::endStep(*main);
     main->replot();
 }
 
@@ -327,8 +422,14 @@ void Manager::deleteAllSubviews()
         return;
     VexaDocument* main = MPD;
     setCurrentDoc(main, main);
-    while (!main->SPD.empty())
-        removeSubview(*main, main->SPD.back().get());
+    if (!main->SPD.empty()) {
+        std::vector<VexaDocument*> all;
+        for (const auto& sub : main->SPD)
+            all.push_back(sub.get());
+        UndoableEdits::beginStep(*main, UndoStep::DeleteAllSubviews);
+        takeSubviewsUndoably(*main, all);
+        UndoableEdits::endStep(*main);
+    }
     main->replot();
 }
 
@@ -336,16 +437,18 @@ void Manager::deleteAllTextObjects()
 {
     if (!haveDocument(PD))
         return;
-    VexaDocument& d = *PD;
-    d.removeTextBoxes([](const TextBoxItem&) { return true; });
-    (d.MPD ? d.MPD : &d)->replot();
+    // An editor open on a box lets go of it first.
+    for (const auto& item : PD->T)
+        if (auto* box = dynamic_cast<VexaTextView*>(item.get()); box && box->editor)
+            box->editor->textBoxWillGoAway(*box);
+    UndoableEdits::removeTextBoxes(
+        *PD, [](const TextBoxItem&) { return true; }, UndoStep::DeleteAllTexts);
 }
 
 void Manager::deleteAllGraphicObjects()
 {
     if (!haveDocument(PD))
         return;
-    VexaDocument& d = *PD;
-    d.removeGraphics([](const GraphicItem&) { return true; });
-    (d.MPD ? d.MPD : &d)->replot();
+    UndoableEdits::removeGraphics(
+        *PD, [](const GraphicItem&) { return true; }, UndoStep::DeleteAllGraphics);
 }

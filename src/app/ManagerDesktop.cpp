@@ -6,6 +6,7 @@
 #include "app/Manager.h"
 
 #include "app/OpenDoc.h"
+#include "app/WindowFront.h"
 
 #include "app/DocumentWindowQt.h"
 #include "app/RecentFiles.h"
@@ -77,11 +78,8 @@ DocumentWindowQt* Manager::openDocumentAtPath(const QString& path)
     // The same file twice is the same window.
     for (DocumentWindowQt* w : windows())
         if (!w->filePath().isEmpty() && QFileInfo(w->filePath()) == QFileInfo(path)) {
-            if (!options_.hidden) {
-                w->show();
-                w->raise();
-                w->activateWindow();
-            }
+            if (!options_.hidden)
+                WindowFront::bring(*w);
             return w;
         }
     auto document = makeDocument();
@@ -186,13 +184,7 @@ void Manager::buildDesktopMenus()
             w->showMinimized();
     });
     QAction* front = windowMenu->addAction(QStringLiteral("Bring All to Front"));
-    connect(front, &QAction::triggered, this, [this] {
-        for (DocumentWindowQt* w : windows())
-            if (w->isVisible()) {
-                w->showNormal();
-                w->raise();
-            }
-    });
+    connect(front, &QAction::triggered, this, [] { WindowFront::bringAll(); });
     connect(windowMenu, &QMenu::aboutToShow, this, [this] { rebuildWindowList(); });
 
     helpMenu->addSeparator();
@@ -227,11 +219,8 @@ void Manager::rebuildWindowList()
         a->setChecked(MPD && &w->document() == MPD);
         QPointer<DocumentWindowQt> target(w);
         connect(a, &QAction::triggered, this, [target] {
-            if (!target)
-                return;
-            target->showNormal();
-            target->raise();
-            target->activateWindow();
+            if (target)
+                WindowFront::bring(*target);
         });
     }
 }
@@ -296,9 +285,7 @@ void Manager::showAbout()
         column->setSizeConstraint(QLayout::SetFixedSize);
         aboutBox = box;
     }
-    aboutBox->show();
-    aboutBox->raise();
-    aboutBox->activateWindow();
+    WindowFront::bring(*aboutBox);
 }
 
 // --- windows -----------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "io/AsciiImport.h"
 #include "io/PictureExport.h"
 #include "model/DataBuffer.h"
+#include "model/UndoableEdits.h"
 #include "model/VexaDocument.h"
 #include "platform/Alert.h"
 #include "platform/KeyedArchiver.h"
@@ -170,10 +171,10 @@ void Manager::cut()
     auto* data = new QMimeData;
     data->setData(graphicMimeType(), archivedGraphic(*graphic));
     clipboard()->setMimeData(data);
-    VexaDocument* d = PD;
-    d->removeGraphic(graphic);
+    const GraphicItem* cutOut = graphic;
+    UndoableEdits::removeGraphics(
+        *PD, [cutOut](const GraphicItem& g) { return &g == cutOut; }, UndoStep::Cut);
     setCurrentGraphic(nullptr);
-    d->replot();
 }
 
 // --- paste --------------------------------------------------------------------------------------------
@@ -211,7 +212,13 @@ void Manager::paste()
     VexaDocument& d = *PD;
 
     if (data->hasText()) {
+        const auto before = UndoableEdits::buffersOf(d);
         pasteText(*this, d, data->text());
+        if (UndoableEdits::buffersOf(d) != before) {
+            UndoableEdits::beginStep(d, UndoStep::Paste);
+            UndoableEdits::tookInBuffers(d, before);
+            UndoableEdits::endStep(d);
+        }
         return;
     }
     if (data->hasFormat(graphicMimeType())) {
@@ -235,7 +242,11 @@ void Manager::paste()
         graphic->posmode = mode;
         graphic->setPoints(x1, y1, x2, y2);
         GraphicItem* pasted = graphic.get();
+        const auto before = UndoableEdits::graphicsOf(d);
         d.G.push_back(std::move(graphic));
+        UndoableEdits::beginStep(d, UndoStep::Paste);
+        UndoableEdits::tookInGraphics(d, before);
+        UndoableEdits::endStep(d);
         setCurrentGraphic(pasted);
         d.replot();
         return;
@@ -247,9 +258,13 @@ void Manager::paste()
             pasteError(QStringLiteral("The pasted buffers could not be read: %1").arg(error));
             return;
         }
+        const auto before = UndoableEdits::buffersOf(d);
         for (auto& b : *buffers)
             d.DB.push_back(std::move(b));
+        UndoableEdits::beginStep(d, UndoStep::Paste);
+        UndoableEdits::tookInBuffers(d, before);
         d.rescale(true, axis12());
+        UndoableEdits::endStep(d);
         d.replot();
         return;
     }
@@ -262,7 +277,13 @@ void Manager::paste()
             pasteError(QStringLiteral("The pasted picture could not be read: %1").arg(outcome.message()));
             return;
         }
+        const auto before = UndoableEdits::graphicsOf(d);
         pastePicture(d, std::move(*picture));
+        if (UndoableEdits::graphicsOf(d) != before) {
+            UndoableEdits::beginStep(d, UndoStep::Paste);
+            UndoableEdits::tookInGraphics(d, before);
+            UndoableEdits::endStep(d);
+        }
         return;
     }
 }

@@ -13,6 +13,7 @@
 #include "io/DocumentArchive.h"
 #include "model/BufferStyleDefaults.h"
 #include "model/DataBuffer.h"
+#include "model/UndoableEdits.h"
 #include "model/VexaDocument.h"
 #include "platform/Alert.h"
 #include "platform/Font.h"
@@ -23,6 +24,8 @@
 #include <QAction>
 #include <QMainWindow>
 #include <QMenu>
+
+#include <algorithm>
 
 PreferencesWindow& Manager::preferencesWindow()
 {
@@ -177,14 +180,34 @@ void Manager::loadPartialFile(DocumentArchive::PartialLoadSection section)
     window = windowOf(PD);
     if (paths.isEmpty() || !PD || !window)
         return;
-    // The file's sub-views join the document; their views stay with its window.
+    // What the load replaces stays with its undo step, as one step with the
+    // file's sub-views that join the document; their views stay with its
+    // window.
+    VexaDocument& d = *PD;
+    std::vector<const VexaDocument*> subviewsBefore;
+    for (const auto& sub : d.SPD)
+        subviewsBefore.push_back(sub.get());
     DocumentArchive::SubviewViews views;
-    const Outcome loaded = DocumentArchive::loadPartialFile(*PD, section, paths.front(), views);
+    Outcome loaded;
+    {
+        UndoableEdits::Replacement replaced(d);
+        loaded = DocumentArchive::loadPartialFile(d, section, paths.front(), views);
+        for (auto& v : views)
+            window->subviewViews.push_back(std::move(v));
+        std::vector<VexaDocument*> joined;
+        for (const auto& sub : d.SPD)
+            if (std::find(subviewsBefore.begin(), subviewsBefore.end(), sub.get()) == subviewsBefore.end())
+                joined.push_back(sub.get());
+        if (replaced.changed() || !joined.empty()) {
+            UndoableEdits::beginStep(d, UndoStep::LoadFromDocument);
+            replaced.registerUndo();
+            registerSubviewsOut(d, joined);
+            UndoableEdits::endStep(d);
+        }
+    }
     Alert::show(loaded);
-    for (auto& v : views)
-        window->subviewViews.push_back(std::move(v));
     if (loaded.ok()) {
         update();
-        PD->replot();
+        d.replot();
     }
 }

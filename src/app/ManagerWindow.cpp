@@ -3,6 +3,7 @@
 #include "app/Manager.h"
 
 #include "app/QueryEditor.h"
+#include "app/WindowFront.h"
 
 #include "app/BufferListModel.h"
 #include "app/DataBufferTableView.h"
@@ -357,9 +358,7 @@ void Manager::showInspector()
         if (!inspectorPlace_->restore())
             placeInspector();
     }
-    inspector->show();
-    inspector->raise();
-    inspector->activateWindow();
+    WindowFront::bring(*inspector);
     // The line between panel and data panes, once the window has its size.
     if (first) {
         const QByteArray split = UserDefaults::standard().dataForKey(QStringLiteral("InspectorSplitter"));
@@ -411,10 +410,7 @@ void Manager::showHelp()
 {
     if (options_.hidden)
         return;
-    QWidget* window = helpBrowser()->window();
-    window->show();
-    window->raise();
-    window->activateWindow();
+    WindowFront::bring(*helpBrowser()->window());
 }
 
 void Manager::showHelpPage(const QString& fileName)

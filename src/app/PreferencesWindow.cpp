@@ -2,6 +2,7 @@
 
 #include "app/ColorWell.h"
 #include "app/FontChange.h"
+#include "app/WindowFront.h"
 #include "platform/UserDefaults.h"
 
 #include <QCheckBox>
@@ -62,10 +63,7 @@ QDialog& PreferencesWindow::dialog()
 
 void PreferencesWindow::show()
 {
-    QDialog& window = dialog();
-    window.show();
-    window.raise();
-    window.activateWindow();
+    WindowFront::bring(dialog());
 }
 
 void PreferencesWindow::build()

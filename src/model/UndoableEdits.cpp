@@ -4,6 +4,8 @@
 #include "model/VexaDocument.h"
 
 #include <algorithm>
+#include <array>
+#include <type_traits>
 
 QString undoStepName(UndoStep step)
 {
@@ -23,6 +25,13 @@ QString undoStepName(UndoStep step)
         {UndoStep::DeleteTextBox, "Delete Text Box"},
         {UndoStep::DeleteGraphic, "Delete Graphic"},
         {UndoStep::TextChange,    "Text Change"},
+        {UndoStep::DeleteAllGraphics, "Delete All Graphic Objects"},
+        {UndoStep::DeleteAllTexts,    "Delete All Text Objects"},
+        {UndoStep::DeleteSubview,     "Delete Subview"},
+        {UndoStep::DeleteAllSubviews, "Delete All Subviews"},
+        {UndoStep::Cut,               "Cut"},
+        {UndoStep::Paste,             "Paste"},
+        {UndoStep::LoadFromDocument,  "Load from Document"},
     };
     // clang-format on
     for (const auto& n : names)
@@ -210,6 +219,364 @@ void setPoint(VexaDocument& d, DataBuffer& b, int row, double x, double y)
                                  [doc, buffer, row, ox, oy] { setPoint(*doc, *buffer, row, ox, oy); });
     b.setXDoubleValueAt(row, x);
     b.setYDoubleValueAt(row, y);
+}
+
+} // namespace UndoableEdits
+
+// --- text boxes and graphics -----------------------------------------------------------------
+
+namespace UndoableEdits {
+
+namespace {
+
+// The one place that knows which list of the document holds an item and
+// how an item leaves it (out of the controller's hands too).
+template <class Item> struct Items;
+template <> struct Items<TextBoxItem> {
+    static std::vector<std::unique_ptr<TextBoxItem>>& of(VexaDocument& d) { return d.T; }
+    static std::unique_ptr<TextBoxItem> take(VexaDocument& d, const TextBoxItem* i)
+    {
+        return d.takeTextBox(i);
+    }
+};
+template <> struct Items<GraphicItem> {
+    static std::vector<std::unique_ptr<GraphicItem>>& of(VexaDocument& d) { return d.G; }
+    static std::unique_ptr<GraphicItem> take(VexaDocument& d, const GraphicItem* i)
+    {
+        return d.takeGraphic(i);
+    }
+};
+
+template <class Item> struct Placed {
+    int place = 0;
+    std::unique_ptr<Item> item;
+};
+template <class Item> using PlacedItems = std::vector<Placed<Item>>; // ascending places
+
+template <class Item> PlacedItems<Item> takeItems(VexaDocument& d, const std::vector<const Item*>& which)
+{
+    auto& list = Items<Item>::of(d);
+    std::vector<int> places;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (std::find(which.begin(), which.end(), list[i].get()) != which.end())
+            places.push_back(int(i));
+    PlacedItems<Item> taken;
+    // From the last, so that the places noted are those held before.
+    for (auto p = places.rbegin(); p != places.rend(); ++p) {
+        const Item* item = list[std::size_t(*p)].get();
+        if (std::unique_ptr<Item> out = Items<Item>::take(d, item))
+            taken.insert(taken.begin(), {*p, std::move(out)});
+    }
+    return taken;
+}
+
+template <class Item> std::vector<const Item*> putItems(VexaDocument& d, PlacedItems<Item>& items)
+{
+    auto& list = Items<Item>::of(d);
+    std::vector<const Item*> back;
+    for (auto& e : items) {
+        if (!e.item)
+            continue;
+        const std::size_t at = std::min(std::size_t(std::max(e.place, 0)), list.size());
+        back.push_back(e.item.get());
+        list.insert(list.begin() + std::ptrdiff_t(at), std::move(e.item));
+    }
+    items.clear();
+    return back;
+}
+
+template <class Item> void registerItemsBack(VexaDocument* d, std::shared_ptr<PlacedItems<Item>> held);
+
+// The way back of putting items in: takes them out again. Aimed at each, so
+// that it goes when one of them is deleted for good.
+template <class Item> void registerItemsOut(VexaDocument* d, const std::vector<const Item*>& items)
+{
+    UndoManager::Aim aim{{d}, {}, {}};
+    aim.targets.insert(aim.targets.end(), items.begin(), items.end());
+    d->undoManager().registerUndo(std::move(aim), [d, items] {
+        registerItemsBack(d, std::make_shared<PlacedItems<Item>>(takeItems(*d, items)));
+    });
+}
+
+// The way back of taking items out: the step keeps them alive until it runs
+// or goes.
+template <class Item> void registerItemsBack(VexaDocument* d, std::shared_ptr<PlacedItems<Item>> held)
+{
+    if (held->empty())
+        return;
+    UndoManager::Aim aim{{d}, {}, {}};
+    for (const auto& e : *held)
+        aim.holds.push_back(e.item.get());
+    d->undoManager().registerUndo(std::move(aim),
+                                  [d, held] { registerItemsOut<Item>(d, putItems(*d, *held)); });
+}
+
+template <class Item>
+void removeItems(VexaDocument& d, const std::function<bool(const Item&)>& which, UndoStep name)
+{
+    std::vector<const Item*> chosen;
+    for (const auto& item : Items<Item>::of(d))
+        if (item && which(*item))
+            chosen.push_back(item.get());
+    auto held = std::make_shared<PlacedItems<Item>>(takeItems(d, chosen));
+    if (!held->empty()) {
+        beginStep(d, name);
+        registerItemsBack(&d, held);
+        endStep(d);
+    }
+    (d.MPD ? d.MPD : &d)->replot();
+}
+
+template <class T> std::vector<const T*> pointersOf(const std::vector<std::unique_ptr<T>>& list)
+{
+    std::vector<const T*> out;
+    out.reserve(list.size());
+    for (const auto& p : list)
+        out.push_back(p.get());
+    return out;
+}
+
+template <class T>
+std::vector<const T*> addedSince(const std::vector<std::unique_ptr<T>>& list,
+                                 const std::vector<const T*>& before)
+{
+    std::vector<const T*> added;
+    for (const auto& p : list)
+        if (p && std::find(before.begin(), before.end(), p.get()) == before.end())
+            added.push_back(p.get());
+    return added;
+}
+
+} // namespace
+
+void removeTextBoxes(VexaDocument& d, const std::function<bool(const TextBoxItem&)>& which, UndoStep name)
+{
+    removeItems<TextBoxItem>(d, which, name);
+}
+
+void removeGraphics(VexaDocument& d, const std::function<bool(const GraphicItem&)>& which, UndoStep name)
+{
+    removeItems<GraphicItem>(d, which, name);
+}
+
+std::vector<const DataBuffer*> buffersOf(const VexaDocument& d)
+{
+    return pointersOf(d.DB);
+}
+
+std::vector<const GraphicItem*> graphicsOf(const VexaDocument& d)
+{
+    return pointersOf(d.G);
+}
+
+void tookInBuffers(VexaDocument& d, const std::vector<const DataBuffer*>& before)
+{
+    std::vector<DataBuffer*> added;
+    for (const DataBuffer* b : addedSince(d.DB, before))
+        added.push_back(const_cast<DataBuffer*>(b));
+    if (!added.empty())
+        registerTakeOut(&d, added, d.current);
+}
+
+void tookInGraphics(VexaDocument& d, const std::vector<const GraphicItem*>& before)
+{
+    const std::vector<const GraphicItem*> added = addedSince(d.G, before);
+    if (!added.empty())
+        registerItemsOut<GraphicItem>(&d, added);
+}
+
+// --- replacements ------------------------------------------------------------------------------
+
+namespace {
+
+// Stand-ins in the lists while a change may replace them: never seen by
+// the user, only told apart from what the change puts there.
+class StandInText : public TextBoxItem {
+public:
+    void doAutoPos() override { }
+    void setNeedsDisplay() override { }
+};
+class StandInGraphic : public GraphicItem { };
+
+// Every setting a load writes, and the current buffer.
+struct Settings {
+    int verno = 0, winx = 0, winy = 0, winw = 0, winh = 0;
+    std::uint8_t resizewin = 0;
+    std::array<double, 8> ranges{};
+    PageSettings page;
+    std::array<AxisSettings, 4> axes;
+    VexaDocument::PerAxis<QStringList> alabelindex;
+    LegendSettings legend;
+    int current = 0;
+    bool operator==(const Settings&) const = default;
+
+    static Settings of(const VexaDocument& d)
+    {
+        return {d.verno,
+                d.winx,
+                d.winy,
+                d.winw,
+                d.winh,
+                d.resizewin,
+                {d.xmin1, d.xmax1, d.ymin1, d.ymax1, d.xmin2, d.xmax2, d.ymin2, d.ymax2},
+                d.page,
+                d.axes,
+                d.alabelindex,
+                d.legend,
+                d.current};
+    }
+    void into(VexaDocument& d) const
+    {
+        d.verno = verno;
+        d.winx = winx;
+        d.winy = winy;
+        d.winw = winw;
+        d.winh = winh;
+        d.resizewin = resizewin;
+        double* fields[] = {&d.xmin1, &d.xmax1, &d.ymin1, &d.ymax1, &d.xmin2, &d.xmax2, &d.ymin2, &d.ymax2};
+        for (std::size_t i = 0; i < ranges.size(); ++i)
+            *fields[i] = ranges[i];
+        d.page = page;
+        d.axes = axes;
+        d.alabelindex = alabelindex;
+        d.legend = legend;
+        d.current = current;
+    }
+};
+
+// The way back to settings: registers the way forward to the ones it replaces.
+void registerSettings(VexaDocument* d, std::shared_ptr<const Settings> to)
+{
+    d->undoManager().registerUndo(d, [d, to] {
+        registerSettings(d, std::make_shared<const Settings>(Settings::of(*d)));
+        to->into(*d);
+    });
+}
+
+// A list set aside: the originals and the stand-ins put in their place.
+template <class T> struct Aside {
+    std::vector<std::unique_ptr<T>> originals;
+    std::vector<const T*> standIns;
+    bool changed = false; // the change replaced the list, or filled an empty one
+
+    template <class StandIn> void setAside(std::vector<std::unique_ptr<T>>& list)
+    {
+        originals = std::move(list);
+        list.clear();
+        // As many as there were: whatever counts the list (the current
+        // buffer's index) counts the same.
+        for (std::size_t i = 0; i < originals.size(); ++i) {
+            list.push_back(std::make_unique<StandIn>());
+            standIns.push_back(list.back().get());
+        }
+    }
+    bool replaced(const std::vector<std::unique_ptr<T>>& list) const
+    {
+        return !originals.empty() && pointersOf(list) != standIns;
+    }
+};
+
+template <class T>
+void registerListBack(VexaDocument* d, std::vector<std::unique_ptr<T>> VexaDocument::*list,
+                      std::shared_ptr<std::vector<std::unique_ptr<T>>> held);
+
+// The way back of a list replaced wholesale: swaps the list that was for the
+// one that is, which the way forward keeps. The step holds the objects it
+// keeps, so that older steps aimed at them go with it.
+template <class T>
+void registerListBack(VexaDocument* d, std::vector<std::unique_ptr<T>> VexaDocument::*list,
+                      std::shared_ptr<std::vector<std::unique_ptr<T>>> held)
+{
+    UndoManager::Aim aim{{d}, {}, {}};
+    for (const auto& p : *held)
+        aim.holds.push_back(p.get());
+    d->undoManager().registerUndo(std::move(aim), [d, list, held] {
+        auto now = std::make_shared<std::vector<std::unique_ptr<T>>>(std::move(d->*list));
+        // What leaves the list leaves the controller's hands too.
+        if (ManagerServices* m = d->M)
+            for (const auto& p : *now) {
+                if constexpr (std::is_same_v<T, TextBoxItem>)
+                    if (m->T == p.get())
+                        m->T = nullptr;
+                if constexpr (std::is_same_v<T, GraphicItem>)
+                    if (m->G == p.get())
+                        m->G = nullptr;
+                m->itemTakenAway(p.get());
+            }
+        d->*list = std::move(*held);
+        registerListBack(d, list, now);
+    });
+}
+
+} // namespace
+
+struct Replacement::Held {
+    Settings settings;
+    Aside<DataBuffer> buffers;
+    Aside<TextBoxItem> texts;
+    Aside<GraphicItem> graphics;
+};
+
+Replacement::Replacement(VexaDocument& d)
+        : d_(d)
+        , held_(std::make_unique<Held>())
+{
+    held_->settings = Settings::of(d);
+    held_->buffers.setAside<DataBuffer>(d.DB);
+    held_->texts.setAside<StandInText>(d.T);
+    held_->graphics.setAside<StandInGraphic>(d.G);
+}
+
+Replacement::~Replacement()
+{
+    settle();
+}
+
+void Replacement::settle()
+{
+    if (settled_)
+        return;
+    settled_ = true;
+    Held& h = *held_;
+    const auto back = [this](auto& aside, auto& list) {
+        if (aside.originals.empty())
+            aside.changed = !list.empty();
+        else if (aside.replaced(list))
+            aside.changed = true;
+        else
+            list = std::move(aside.originals);
+        changed_ = changed_ || aside.changed;
+    };
+    back(h.buffers, d_.DB);
+    back(h.texts, d_.T);
+    back(h.graphics, d_.G);
+    if (!(Settings::of(d_) == h.settings))
+        changed_ = true;
+}
+
+bool Replacement::changed()
+{
+    settle();
+    return changed_;
+}
+
+void Replacement::registerUndo()
+{
+    if (!changed())
+        return;
+    Held& h = *held_;
+    VexaDocument* d = &d_;
+    registerSettings(d, std::make_shared<const Settings>(h.settings));
+    const auto register_ = [d](auto& aside, auto list) {
+        using T = typename std::remove_reference_t<decltype(aside.originals)>::value_type::element_type;
+        if (aside.changed)
+            registerListBack<T>(
+                d, list, std::make_shared<std::vector<std::unique_ptr<T>>>(std::move(aside.originals)));
+    };
+    register_(h.buffers, &VexaDocument::DB);
+    register_(h.texts, &VexaDocument::T);
+    register_(h.graphics, &VexaDocument::G);
+    changed_ = false; // registered once
 }
 
 } // namespace UndoableEdits

@@ -10,9 +10,11 @@
 // that undo cannot take back (a macro's cut, a sort).
 
 #include "model/DataBuffer.h"
+#include "model/DocumentItems.h"
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,6 +33,13 @@ enum class UndoStep {
     DeleteTextBox,
     DeleteGraphic,
     TextChange,
+    DeleteAllGraphics,
+    DeleteAllTexts,
+    DeleteSubview,
+    DeleteAllSubviews,
+    Cut,
+    Paste,
+    LoadFromDocument,
 };
 
 // What the Edit menu shows after "Undo " and "Redo ".
@@ -72,8 +81,53 @@ void removeBuffers(VexaDocument& d, const std::vector<int>& places, UndoStep nam
 // (its undo takes those buffers out again); then the document replots.
 void insertBuffers(VexaDocument& d, BufferPlaces buffers, UndoStep name);
 
+// Removes the text boxes or graphics for which `which` holds as one step
+// named `name`; its undo puts them back at their places in the list. They
+// stop being the current text or graphic. Nothing to remove makes no step.
+// Then the document replots.
+void removeTextBoxes(VexaDocument& d, const std::function<bool(const TextBoxItem&)>& which, UndoStep name);
+void removeGraphics(VexaDocument& d, const std::function<bool(const GraphicItem&)>& which, UndoStep name);
+
 // The pieces below go inside a step (beginStep .. endStep) and leave the
 // replot to it.
+
+// The buffers, text boxes and graphics a change has just added to the
+// document (those in its lists now that are not among `before`): registers
+// their way out, which keeps them for the redo.
+void tookInBuffers(VexaDocument& d, const std::vector<const DataBuffer*>& before);
+void tookInGraphics(VexaDocument& d, const std::vector<const GraphicItem*>& before);
+// What the lists hold now, for the functions above.
+std::vector<const DataBuffer*> buffersOf(const VexaDocument& d);
+std::vector<const GraphicItem*> graphicsOf(const VexaDocument& d);
+
+// A change that may replace a document's lists and settings wholesale (a
+// load from another document file). Made before the change, it sets the
+// buffers, text boxes and graphics aside, leaving stand-ins in the lists,
+// so that whether the change replaced a list shows by the stand-ins being
+// gone; it notes the settings too. Right after the change, changed() puts
+// back every list the change did not replace (nothing else may look at the
+// document before) and says whether anything was replaced; registerUndo
+// (inside a step) then registers the way back of what was: the lists with
+// their very objects, and the settings. A Replacement that goes without
+// either puts back what was not replaced and registers nothing.
+class Replacement {
+public:
+    explicit Replacement(VexaDocument& d);
+    ~Replacement();
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+
+    bool changed();
+    void registerUndo();
+
+private:
+    struct Held;
+    void settle();
+    VexaDocument& d_;
+    std::unique_ptr<Held> held_;
+    bool settled_ = false;
+    bool changed_ = false;
+};
 
 // Removes the points at `rows` of the buffer (which the document holds),
 // registering the way back: the points at their rows with all their

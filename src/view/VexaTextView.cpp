@@ -6,6 +6,7 @@
 #include "platform/Color.h"
 #include "platform/TextDrawing.h"
 #include "util/HtmlNesting.h"
+#include "view/KeptInside.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
@@ -465,11 +466,15 @@ void VexaTextView::drawRect(QPainter& painter)
     layOut();
     layOutInPoints();
 
-    const QPointF origin = frame_.topLeft();
+    QPointF origin = frame_.topLeft();
     const double w = frame_.width();
     const double h = frame_.height();
     if (!finite(origin) || std::fabs(origin.x()) > kFarOut || std::fabs(origin.y()) > kFarOut)
         return;
+    // A box held at view points stays in sight when the view shrinks under
+    // its place; one placed by the plot area or by data goes where they say.
+    if (posmode == 0 && !autopos && PD && PD->PV)
+        origin += KeptInside::shift(framePolygon().boundingRect(), QRectF(QPointF(), PD->PV->boundsSize()));
 
     painter.save();
     painter.translate(origin);

@@ -265,6 +265,19 @@ public:
     // The document's legend, entries in buffer order. Leaves the last entry's
     // dash pattern on pl.
     void plotLegend(QPainter& painter);
+    // Where the legend is drawn: the point of its first entry's sample, the
+    // alignment applied, and the rectangle its entries cover. A stored place
+    // that would put any of it beyond the view is drawn at the nearest place
+    // inside (the stored place stays). An empty box: no entry to draw.
+    struct LegendPlace {
+        QPointF first;
+        QRectF box;
+        QPointF shift; // from the stored place to the drawn one
+    };
+    LegendPlace legendPlace() const;
+    // The rectangle the last drawing pass gave the legend; empty when it drew
+    // none.
+    QRectF drawnLegendRect() const { return drawnLegend_; }
 
     // --- the mouse tools (VexaViewMouseTools.cpp, VexaViewEditingTools.cpp) --------
     // One gesture: a press, any number of drags, a release, each acting by
@@ -391,6 +404,7 @@ private:
     void measureAxes();
 
     QSizeF bounds_;
+    QRectF drawnLegend_;
     QPainter* gc_ = nullptr;
     QRectF visible_;
     std::function<void()> display_;

@@ -7,6 +7,7 @@
 #include "model/DataBuffer.h"
 #include "model/VexaDocument.h"
 #include "view/ClippedPath.h"
+#include "view/KeptInside.h"
 
 #include <QPainter>
 
@@ -41,24 +42,36 @@ double sampleWidth(double w)
 
 } // namespace
 
-void VexaView::plotLegend(QPainter& painter)
-{
-    if (!PD)
-        return;
-    const VexaDocument& d = *PD;
+namespace {
 
+std::vector<const DataBuffer*> legendEntries(const VexaDocument& d)
+{
     std::vector<const DataBuffer*> entries;
     for (const auto& b : d.DB)
         if (b && b->show && b->plotlegend)
             entries.push_back(b.get());
+    return entries;
+}
+
+} // namespace
+
+VexaView::LegendPlace VexaView::legendPlace() const
+{
+    if (!PD)
+        return {};
+    const VexaDocument& d = *PD;
+    const std::vector<const DataBuffer*> entries = legendEntries(d);
+    if (entries.empty())
+        return {QPointF(d.legend.legendx, d.legend.legendy), QRectF(), QPointF()};
 
     // The comments are measured in the font they are drawn in.
     const double n = double(entries.size());
-    double sumW = 0, maxW = 0;
+    double sumW = 0, maxW = 0, maxH = 0;
     for (const DataBuffer* b : entries) {
-        const double w = textSize(b->comment, d.legend.legendfont).width();
-        sumW += w;
-        maxW = std::max(maxW, w);
+        const QSizeF size = textSize(b->comment, d.legend.legendfont);
+        sumW += size.width();
+        maxW = std::max(maxW, size.width());
+        maxH = std::max(maxH, size.height());
     }
     const double s = d.legend.legendspace;
     const double L = d.legend.legendwidth;
@@ -99,6 +112,39 @@ void VexaView::plotLegend(QPainter& painter)
     default:
         break;
     }
+
+    // What the entries cover: their background box, or the comments where
+    // they stand out of it.
+    const double half = std::max(std::fabs(s) / 2 + 3, maxH / 2);
+    const double boxRight = row ? X + 5 + sumW + n * (L + s) : X + 15 + maxW + L;
+    const double boxBottom = row ? Y - half : Y - (n - 1) * s - half;
+    QRectF box(QPointF(X - 5, boxBottom), QPointF(boxRight, Y + half));
+    const QPointF shift = KeptInside::shift(box, QRectF(QPointF(0, 0), bounds_));
+    return {QPointF(X, Y) + shift, box.normalized().translated(shift), shift};
+}
+
+void VexaView::plotLegend(QPainter& painter)
+{
+    drawnLegend_ = QRectF();
+    if (!PD)
+        return;
+    const VexaDocument& d = *PD;
+
+    const std::vector<const DataBuffer*> entries = legendEntries(d);
+    const double n = double(entries.size());
+    double sumW = 0, maxW = 0;
+    for (const DataBuffer* b : entries) {
+        const double w = textSize(b->comment, d.legend.legendfont).width();
+        sumW += w;
+        maxW = std::max(maxW, w);
+    }
+    const double s = d.legend.legendspace;
+    const double L = d.legend.legendwidth;
+    const bool row = d.legend.legendhorizontal != 0;
+
+    const LegendPlace place = legendPlace();
+    double X = place.first.x(), Y = place.first.y();
+    drawnLegend_ = place.box;
 
     PaintScope scope(*this, painter);
 

@@ -173,8 +173,13 @@ void VexaView::mouseDragged(const MouseEvent& event)
         dragReference(false);
     if (tool == Tool::Legend) {
         using Redraw = VexaDocument::Redraw;
-        PD->setLegend(&LegendSettings::legendx, PD->legend.legendx + bloc.x() - lloc.x(), Redraw::Later);
-        PD->setLegend(&LegendSettings::legendy, PD->legend.legendy + bloc.y() - lloc.y(), Redraw::Later);
+        // A legend kept inside a view too small for its place moves from
+        // where it is seen.
+        const QPointF kept = legendPlace().shift;
+        PD->setLegend(&LegendSettings::legendx, PD->legend.legendx + kept.x() + bloc.x() - lloc.x(),
+                      Redraw::Later);
+        PD->setLegend(&LegendSettings::legendy, PD->legend.legendy + kept.y() + bloc.y() - lloc.y(),
+                      Redraw::Later);
         redraw = 1;
     }
     if (tool == Tool::Subview)

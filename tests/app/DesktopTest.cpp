@@ -7,7 +7,9 @@
 #include "app/AlertDialogs.h"
 #include "app/CommandLine.h"
 #include "app/DocumentWindowQt.h"
+#include "app/HelpBrowser.h"
 #include "app/Manager.h"
+#include "app/PreferencesWindow.h"
 #include "app/QueryEditor.h"
 #include "app/RecentFiles.h"
 #include "app/SingleInstance.h"
@@ -35,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -312,6 +315,63 @@ TEST(DesktopWindows, TheInspectorWindowKeepsItsPlaceAcrossClosingAndRestarting)
     ScriptedAlerts alerts;
     again.showInspector();
     EXPECT_EQ(again.inspector->geometry(), placed);
+}
+
+// The inspector, Preferences and help windows come back from the Dock-less
+// desktop's only hiding place: a command that asks for one of them (its own
+// menu item, or Bring All to Front) restores it when it sits minimised.
+TEST(DesktopWindows, CommandsBringMinimisedWindowsBack)
+{
+    Manager m;
+    ScriptedAlerts alerts;
+    struct Case {
+        const char* window;
+        const char* command;
+        std::function<QWidget*()> shown; // the window, on show
+        std::function<void()> run;
+    };
+    const auto item = [](QMenu* menu, const char* text) {
+        return [menu, text] {
+            QAction* a = actionNamed(menu, QString::fromUtf8(text));
+            ASSERT_NE(a, nullptr) << text;
+            a->trigger();
+        };
+    };
+    const auto inspector = [&m]() -> QWidget* {
+        m.showInspector();
+        return m.inspector;
+    };
+    const auto preferences = [&m]() -> QWidget* {
+        m.preferencesWindow().show();
+        return &m.preferencesWindow().dialog();
+    };
+    const auto help = [&m]() -> QWidget* {
+        m.showHelp();
+        return m.helpView ? m.helpView->window() : nullptr;
+    };
+    const auto bringAll = item(m.windowMenu, "Bring All to Front");
+    const Case cases[] = {
+        {"inspector", "Window > Inspector", inspector, item(m.windowMenu, "Inspector")},
+        {"inspector", "Bring All to Front", inspector, bringAll},
+        {"preferences", "Edit > Preferences", preferences, item(m.editMenu, "Preferences…")},
+        {"preferences", "Bring All to Front", preferences, bringAll},
+        {"help", "Help > Vexa Help", help, item(m.helpMenu, "Vexa Help")},
+        {"help", "Bring All to Front", help, bringAll},
+    };
+    EXPECT_EQ(actionNamed(m.windowMenu, QStringLiteral("Inspector"))->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.window) + ", " + c.command);
+        QWidget* w = c.shown();
+        ASSERT_NE(w, nullptr);
+        w->showMinimized();
+        QApplication::processEvents();
+        ASSERT_TRUE(w->isMinimized());
+        c.run();
+        QApplication::processEvents();
+        EXPECT_FALSE(w->isMinimized());
+        EXPECT_TRUE(w->isVisible());
+    }
 }
 
 TEST(DesktopWindows, WindowsAreKeptWithinTheFreeAreaOfTheScreen)

@@ -5,13 +5,22 @@
 #include "AppFixtures.h"
 
 #include "app/ExampleGraph.h"
+#include "io/DocumentArchive.h"
 #include "model/DataBuffer.h"
+#include "view/Graphic.h"
+#include "view/VexaTextView.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QImage>
+#include <QMimeData>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -171,6 +180,208 @@ TEST(UndoSteps, DeletedBuffersComeBackAndTheMenuNamesTheStep)
     EXPECT_EQ(t.m.undoAction->text().toStdString(), "Undo");
     EXPECT_FALSE(t.m.undoAction->isEnabled());
     EXPECT_EQ(t.m.redoAction->text().toStdString(), "Redo Range Change");
+}
+
+// What a document holds, by identity and by value: a step restores exactly
+// when the very objects are back at their places with their points.
+struct Holdings {
+    std::vector<const void*> buffers, texts, graphics, subviews;
+    std::vector<Points> points;
+    std::vector<std::vector<const void*>> subviewBuffers, subviewGraphics;
+    double xmin1 = 0;
+    bool operator==(const Holdings&) const = default;
+
+    static Holdings of(const VexaDocument& d)
+    {
+        Holdings h;
+        for (const auto& b : d.DB) {
+            h.buffers.push_back(b.get());
+            h.points.push_back(pointsOf(*b));
+        }
+        for (const auto& t : d.T)
+            h.texts.push_back(t.get());
+        for (const auto& g : d.G)
+            h.graphics.push_back(g.get());
+        for (const auto& sub : d.SPD) {
+            h.subviews.push_back(sub.get());
+            h.subviewBuffers.emplace_back();
+            for (const auto& b : sub->DB)
+                h.subviewBuffers.back().push_back(b.get());
+            h.subviewGraphics.emplace_back();
+            for (const auto& g : sub->G)
+                h.subviewGraphics.back().push_back(g.get());
+        }
+        h.xmin1 = d.xmin1;
+        return h;
+    }
+};
+
+void PrintTo(const Holdings& h, std::ostream* os)
+{
+    *os << h.buffers.size() << " buffers, " << h.texts.size() << " texts, " << h.graphics.size()
+        << " graphics, " << h.subviews.size() << " sub-views, xmin1 " << h.xmin1;
+}
+
+std::unique_ptr<DataBuffer> bufferOf(int n, double shift, const QString& comment)
+{
+    auto b = std::make_unique<DataBuffer>();
+    for (int k = 0; k < n; ++k)
+        b->addDoubleValueError(k + shift, k * k - shift, 0.1 * k, 0.3);
+    b->rescale();
+    b->setComment(comment);
+    return b;
+}
+
+Graphic* addArrow(Manager& m, VexaDocument& d, double at)
+{
+    auto g = std::make_unique<Graphic>();
+    g->setup(&m, &d);
+    g->setPoints(at, at, at + 50, at + 30);
+    Graphic* raw = g.get();
+    d.G.push_back(std::move(g));
+    return raw;
+}
+
+// A document file of one buffer and one picture-free graphic, for the loads.
+QString otherDocument()
+{
+    VexaDocument other;
+    other.DB.push_back(bufferOf(5, 9, QStringLiteral("from the other file")));
+    auto g = std::make_unique<Graphic>();
+    g->setPoints(10, 10, 90, 40);
+    other.G.push_back(std::move(g));
+    const QString path = TestSupport::scratchDir() + QStringLiteral("/other-for-load.vexa");
+    return DocumentArchive::writeToFile(other, path).ok() ? path : QString();
+}
+
+// Every action that throws away buffers, graphics, texts or sub-views, or
+// adds them from elsewhere, is one named step: Undo puts back the very
+// objects at their places with their points, leaves the older zoom waiting
+// behind it, and Redo takes the change again with the same objects.
+TEST(UndoSteps, ActionsThatReplaceOrDropContentAreOneNamedStepEach)
+{
+    const QString other = otherDocument();
+    ASSERT_FALSE(other.isEmpty());
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray png;
+    {
+        QBuffer out(&png);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(picture.save(&out, "PNG"));
+    }
+
+    using Fixture = AppFixtures::ShownWindow;
+    struct Case {
+        const char* name; // what the Edit menu says after "Undo "
+        std::function<void(Fixture&)> act;
+    };
+    const auto load = [other](DocumentArchive::PartialLoadSection section) {
+        return [other, section](Fixture& t) {
+            t.m.filePanel = [other](const Manager::FilePanelRequest&) { return QStringList{other}; };
+            t.m.loadPartialFile(section);
+        };
+    };
+    const Case cases[] = {
+        {"Delete All Graphic Objects", [](Fixture& t) { t.m.deleteAllGraphicObjects(); }},
+        {"Delete All Text Objects", [](Fixture& t) { t.m.deleteAllTextObjects(); }},
+        {"Cut",
+         [](Fixture& t) {
+             t.m.setCurrentGraphic(t.d.G[1].get());
+             t.m.cut();
+         }},
+        {"Delete Subview",
+         [](Fixture& t) {
+             t.m.setCurrentDoc(t.d.SPD[0].get(), &t.d);
+             t.m.deleteSubview();
+         }},
+        {"Delete All Subviews", [](Fixture& t) { t.m.deleteAllSubviews(); }},
+        {"Paste", // buffers
+         [](Fixture& t) {
+             t.m.setSelectedBufferRows({0, 2});
+             t.m.copy();
+             t.m.paste();
+         }},
+        {"Paste", // a picture
+         [png](Fixture& t) {
+             auto* data = new QMimeData;
+             data->setData(QStringLiteral("image/png"), png);
+             QApplication::clipboard()->setMimeData(data);
+             t.m.paste();
+         }},
+        {"Load from Document", load(DocumentArchive::SectionData)},
+        {"Load from Document", load(DocumentArchive::SectionTG)},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(n++) + " " + c.name);
+        Fixture t;
+        for (int i = 0; i < 6; ++i)
+            t.d.DB.push_back(bufferOf(3 + i, i, QStringLiteral("b%1").arg(i)));
+        addArrow(t.m, t.d, 20);
+        addArrow(t.m, t.d, 80);
+        auto box = std::make_unique<VexaTextView>(QRectF(100, 100, 10, 10), &t.m, &t.d);
+        box->setString(QStringLiteral("a label"), QFont(), Qt::black);
+        t.d.T.push_back(std::move(box));
+        for (double x : {300.0, 420.0}) {
+            VexaDocument* sub = AppFixtures::addSubview(t.m, t.d, QRectF(x, 250, 100, 80));
+            ASSERT_NE(sub, nullptr);
+            sub->DB.push_back(bufferOf(4, x, QStringLiteral("inside")));
+            addArrow(t.m, *sub, 10);
+        }
+        t.m.update();
+        t.d.scale(1, -5, 5, -5, 30, true, true); // the older step
+        nextEvent();
+        ASSERT_EQ(t.m.undoAction->text().toStdString(), "Undo Range Change");
+        const Holdings before = Holdings::of(t.d);
+
+        c.act(t);
+        nextEvent();
+        const Holdings after = Holdings::of(t.d);
+        ASSERT_NE(after, before);
+        EXPECT_EQ(t.m.undoAction->text().toStdString(), std::string("Undo ") + c.name);
+
+        t.m.undo();
+        nextEvent();
+        EXPECT_EQ(Holdings::of(t.d), before);
+        EXPECT_EQ(t.d.xmin1, -5); // the zoom is still the older step's
+        EXPECT_EQ(t.m.undoAction->text().toStdString(), "Undo Range Change");
+        EXPECT_EQ(t.m.redoAction->text().toStdString(), std::string("Redo ") + c.name);
+
+        t.m.redo();
+        nextEvent();
+        EXPECT_EQ(Holdings::of(t.d), after);
+        t.m.undo();
+        nextEvent();
+        EXPECT_EQ(Holdings::of(t.d), before);
+        EXPECT_EQ(t.m.G, nullptr);
+        EXPECT_EQ(t.m.T, nullptr);
+        EXPECT_EQ(t.alerts.beeps(), 0);
+    }
+}
+
+// A load that the file refuses leaves the document as it was (its lists the
+// very same) and makes no step: Undo still takes the older zoom.
+TEST(UndoSteps, ARefusedLoadChangesNothingAndMakesNoStep)
+{
+    AppFixtures::ShownWindow t;
+    for (int i = 0; i < 3; ++i)
+        t.d.DB.push_back(bufferOf(3, i, QStringLiteral("b%1").arg(i)));
+    addArrow(t.m, t.d, 20);
+    t.d.scale(1, -5, 5, -5, 30, true, true);
+    nextEvent();
+    const Holdings before = Holdings::of(t.d);
+    const QString junk = AppFixtures::writeScratch(QStringLiteral("not-a-document.vexa"), "no archive here");
+    ASSERT_FALSE(junk.isEmpty());
+    t.m.filePanel = [junk](const Manager::FilePanelRequest&) { return QStringList{junk}; };
+    for (auto section :
+         {DocumentArchive::SectionData, DocumentArchive::SectionTG, DocumentArchive::SectionLayout}) {
+        t.m.loadPartialFile(section);
+        nextEvent();
+        EXPECT_EQ(Holdings::of(t.d), before);
+        EXPECT_EQ(t.m.undoAction->text().toStdString(), "Undo Range Change");
+    }
+    EXPECT_FALSE(t.alerts.requests().empty()); // each refusal was shown
 }
 
 } // namespace

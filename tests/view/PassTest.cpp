@@ -320,6 +320,104 @@ TEST(PassTest, GraphicsAndTextBoxesTakeTheirPlacesInThePass)
     }
 }
 
+// A legend or a text box held at view points whose place lies beyond a view
+// that has shrunk (800 x 600 to 800 x 440, or narrower) is drawn at the
+// nearest place inside the view, in the pass every picture and export uses;
+// its stored place stays, for the view that grows again.
+TEST(PassTest, ThingsPlacedBeyondAShrunkViewAreDrawnInsideIt)
+{
+    const QColor legendInk(0, 0, 250), textInk(250, 0, 0);
+    const QFont font(QStringLiteral("DejaVu Sans"), 12);
+    struct Case {
+        const char* what;
+        QSizeF view;
+        QPointF legend; // stored place, first entry's sample
+        int align;
+        bool row;
+        QPointF text; // anchor of a page text, its top-left corner
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"above a lower view",       {800, 440}, {300, 500},  0, false, {300, 560}},
+        {"right of a narrower view", {500, 600}, {700, 300},  2, false, {640, 300}},
+        {"below and left",           {800, 440}, {-60, -40},  8, true,  {-90, -30}},
+        {"already inside",           {800, 440}, {300, 200},  0, false, {300, 200}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PassManager manager;
+        manager.tool = QStringLiteral("range");
+        VexaDocument doc;
+        doc.M = &manager;
+        for (AxisSettings& a : doc.axes)
+            a.axis = 0;
+        doc.page.drawframe = 0;
+        VexaView view(QSizeF(800, 600), &manager);
+        view.setVexaDocument(&doc);
+        doc.PV = &view;
+        manager.PD = manager.MPD = &doc;
+        for (const char* comment : {"first entry", "second entry"}) {
+            auto b = std::make_unique<DataBuffer>();
+            b->addDoubleValue(1, 1);
+            b->rescale();
+            b->comment = QString::fromLatin1(comment);
+            b->style.plotlines = 1;
+            b->style.linewidth = 3;
+            b->style.color = legendInk;
+            doc.DB.push_back(std::move(b));
+        }
+        doc.xmin1 = doc.xmin2 = doc.ymin1 = doc.ymin2 = 10; // the data out of sight
+        doc.xmax1 = doc.xmax2 = doc.ymax1 = doc.ymax2 = 20;
+        doc.legend.plotlegend = 1;
+        doc.legend.legendfont = font;
+        doc.legend.legendhorizontal = c.row ? 1 : 0;
+        doc.legend.legendalign = std::int8_t(c.align);
+        doc.legend.legendx = c.legend.x();
+        doc.legend.legendy = c.legend.y();
+        auto box = std::make_unique<VexaTextView>(QRectF(0, 0, 10, 10), &manager, &doc);
+        box->setString(QStringLiteral("Page title"), font, textInk);
+        box->tbalign = 0;
+        box->tloc = c.text;
+        VexaTextView& text = *box;
+        doc.T.push_back(std::move(box));
+
+        view.setFrameSize(c.view);
+        view.resize();
+        QImage img(c.view.toSize(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        {
+            QPainter painter(&img);
+            view.drawIn(painter);
+        }
+        const QRectF inside(QPointF(0, 0), c.view);
+        const QRectF legend = view.drawnLegendRect();
+        EXPECT_FALSE(legend.isEmpty());
+        EXPECT_TRUE(inside.contains(legend))
+            << legend.x() << ", " << legend.y() << " " << legend.width() << " x " << legend.height();
+        EXPECT_EQ(doc.legend.legendx, c.legend.x());
+        EXPECT_EQ(doc.legend.legendy, c.legend.y());
+        EXPECT_EQ(text.tloc, c.text);
+
+        // Both are on the picture, within the view: the legend's samples in
+        // its rectangle, the text's ink somewhere.
+        int legendPixels = 0, legendPixelsInBox = 0, textPixels = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor p = img.pixelColor(x, y);
+                if (near(p, legendInk)) {
+                    ++legendPixels;
+                    const QPointF at(x + 0.5, img.height() - y - 0.5);
+                    legendPixelsInBox += legend.adjusted(-1, -1, 1, 1).contains(at) ? 1 : 0;
+                }
+                textPixels += near(p, textInk) ? 1 : 0;
+            }
+        EXPECT_GT(legendPixels, 40);
+        EXPECT_EQ(legendPixelsInBox, legendPixels);
+        EXPECT_GT(textPixels, 20);
+    }
+}
+
 TEST(PassTest, ViewWithoutDocumentDrawsNothing)
 {
     PassManager manager;
