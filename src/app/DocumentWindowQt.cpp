@@ -130,7 +130,7 @@ void DocumentWindowQt::buildPalette()
         b->setCheckable(true);
         b->setAutoRaise(true);
         b->setFont(small);
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus);
         palette_->addButton(b);
         tools->addWidget(b, cell / perRow, cell % perRow);
         ++cell;

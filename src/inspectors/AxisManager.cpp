@@ -93,7 +93,7 @@ AxisManager::AxisManager(PanelContext& context)
     u.decPlacesSlider->setRange(0, 12);
     u.expOffSlider->setRange(0, 20);
     for (QSlider* s : {u.decPlacesSlider, u.expOffSlider})
-        s->setFocusPolicy(Qt::NoFocus);
+        s->setFocusPolicy(Qt::TabFocus);
     bind(u.axisText);
     bind(u.decPlaces);
     bind(u.decPlacesSlider);
