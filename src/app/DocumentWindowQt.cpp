@@ -176,6 +176,11 @@ void DocumentWindowQt::makeStrip()
     row->addWidget(valview);
     row->addStretch(1);
     row->addWidget(toolview);
+    // The strip keeps the height of all it can show when parts of it are
+    // hidden: the graph keeps its size. The page is measured from the
+    // graph's bottom, and a graph grown taller would bring the top axis and
+    // its title up onto what is placed under the top edge.
+    strip->setFixedHeight(strip->sizeHint().height());
     if (toolsHidden_)
         toolview->hide();
     if (valuesHidden_)
@@ -216,23 +221,10 @@ void DocumentWindowQt::followController()
     const StripParts parts
         = stripParts(controller_.toolbarSwitch(), width(), toolViewWidth(), valViewWidth());
     // A part is touched only when it changes.
-    if (toolViewHidden() == parts.toolsHidden && valViewHidden() == parts.valuesHidden)
-        return;
-    const int graphHeight = graph_->height();
     if (toolViewHidden() != parts.toolsHidden)
         setToolViewHidden(parts.toolsHidden);
     if (valViewHidden() != parts.valuesHidden)
         setValViewHidden(parts.valuesHidden);
-    // The strip is as high as what it shows. The window takes up the
-    // difference and the graph keeps its size: the page is measured from
-    // the graph's bottom, and a taller graph would move everything placed
-    // under its top edge down onto the axes.
-    if (stripMade() && isVisible()) {
-        layOut();
-        const int grown = graph_->height() - graphHeight;
-        if (grown != 0)
-            resize(width(), height() - grown);
-    }
 }
 
 DocumentWindowQt::StripParts DocumentWindowQt::stripParts(bool toolbarSwitch, double frameWidth,

@@ -293,6 +293,9 @@ TEST(DocumentWindowTest, HidingTheToolsAndValuesKeepsTheGraphsSize)
     w->show();
     QApplication::processEvents();
     const QSize graph = w->graphWidget().size();
+    auto* strip = w->findChild<QToolBar*>(QStringLiteral("titleStrip"));
+    ASSERT_NE(strip, nullptr);
+    const int stripHeight = strip->sizeHint().height();
     ASSERT_FALSE(w->toolViewHidden());
 
     app.preferencesWindow().dialog();
@@ -300,6 +303,7 @@ TEST(DocumentWindowTest, HidingTheToolsAndValuesKeepsTheGraphsSize)
         app.preferencesWindow().toolbarSwitch()->setChecked(hide);
         QApplication::processEvents();
         EXPECT_EQ(w->toolViewHidden(), hide);
+        EXPECT_EQ(strip->sizeHint().height(), stripHeight) << "hidden " << hide;
         EXPECT_EQ(w->graphWidget().size(), graph) << "hidden " << hide;
     }
     app.preferencesWindow().toolbarSwitch()->setChecked(false);
