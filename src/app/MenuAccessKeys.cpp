@@ -69,7 +69,8 @@ void MenuAccessKeys::addMenuBarKey(QMainWindow* window)
 
 int MenuAccessKeys::macroCharacter(int key, Qt::KeyboardModifiers modifiers)
 {
-    const Qt::KeyboardModifiers others = modifiers & ~(Qt::AltModifier | Qt::ShiftModifier | Qt::KeypadModifier);
+    const Qt::KeyboardModifiers others
+        = modifiers & ~(Qt::AltModifier | Qt::ShiftModifier | Qt::KeypadModifier);
     if (!(modifiers & Qt::AltModifier) || others || key < Qt::Key_A || key > Qt::Key_Z)
         return 0;
     return (modifiers & Qt::ShiftModifier ? 'A' : 'a') + (key - Qt::Key_A);

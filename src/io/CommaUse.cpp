@@ -57,7 +57,8 @@ CommaUse commaUseOf(QStringView text)
                 doubt = true;
             } else if (c == QLatin1Char(',')) {
                 commas = true;
-                const bool between = i > 0 && i + 1 < line.size() && isDigit(line[i - 1]) && isDigit(line[i + 1]);
+                const bool between
+                    = i > 0 && i + 1 < line.size() && isDigit(line[i - 1]) && isDigit(line[i + 1]);
                 if (!between || ++commasInNumber > 1)
                     doubt = true;
             }

@@ -138,7 +138,8 @@ TEST(KeyboardAccess, TabReachesThePaletteThePanelButtonsTheAxisSelectorAndTheCol
         EXPECT_TRUE(tabReaches(m->inspectors().button(key))) << key.toStdString();
 
     m->switchInspector(QStringLiteral("axis"));
-    const QList<AxisSelector*> selectors = m->inspectors().panel(QStringLiteral("axis"))->view()->findChildren<AxisSelector*>();
+    const QList<AxisSelector*> selectors
+        = m->inspectors().panel(QStringLiteral("axis"))->view()->findChildren<AxisSelector*>();
     ASSERT_FALSE(selectors.isEmpty());
     for (QToolButton* b : selectors.first()->findChildren<QToolButton*>())
         EXPECT_TRUE(tabReaches(b)) << b->text().toStdString();
