@@ -31,7 +31,7 @@ ColorWell::ColorWell(QWidget* parent, Dialog dialog)
     if (dialog == Dialog::Modal) {
         connect(this, &QToolButton::clicked, this, &ColorWell::askModally);
     } else {
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
         connect(this, &QToolButton::clicked, this, &ColorWell::openDialog);
     }
 }

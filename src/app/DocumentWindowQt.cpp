@@ -132,7 +132,7 @@ void DocumentWindowQt::buildPalette()
         b->setCheckable(true);
         b->setAutoRaise(true);
         b->setFont(small);
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus);
         palette_->addButton(b);
         tools->addWidget(b, cell / perRow, cell % perRow);
         ++cell;
@@ -178,6 +178,11 @@ void DocumentWindowQt::makeStrip()
     row->addWidget(valview);
     row->addStretch(1);
     row->addWidget(toolview);
+    // The strip keeps the height of all it can show when parts of it are
+    // hidden: the graph keeps its size. The page is measured from the
+    // graph's bottom, and a graph grown taller would bring the top axis and
+    // its title up onto what is placed under the top edge.
+    strip->setFixedHeight(strip->sizeHint().height());
     if (toolsHidden_)
         toolview->hide();
     if (valuesHidden_)

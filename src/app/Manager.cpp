@@ -9,6 +9,7 @@
 #include "app/HelpBrowser.h"
 #include "app/InspectorHost.h"
 #include "app/InspectorPanel.h"
+#include "app/MenuAccessKeys.h"
 #include "app/PanelAccessories.h"
 #include "app/PanelContext.h"
 #include "app/PanelOutlets.h"
@@ -129,6 +130,7 @@ DocumentWindowQt* Manager::openDocument(std::unique_ptr<VexaDocument> document, 
     window->setUntitledName(untitled);
     for (QMenu* menu : sharedMenus())
         window->menuBar()->addMenu(menu);
+    MenuAccessKeys::addMenuBarKey(window);
     windows_.emplace_back(window);
     if (show) {
         placeNewWindow(window);

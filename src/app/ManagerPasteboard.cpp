@@ -6,6 +6,7 @@
 
 #include "app/DocumentWindowQt.h"
 #include "io/AsciiImport.h"
+#include "io/CommaUse.h"
 #include "io/PictureExport.h"
 #include "model/DataBuffer.h"
 #include "model/UndoableEdits.h"
@@ -14,6 +15,7 @@
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/Picture.h"
+#include "platform/UserDefaults.h"
 #include "view/Graphic.h"
 #include "view/VexaView.h"
 
@@ -183,11 +185,30 @@ namespace {
 
 // Text is imported as an ASCII file would be: numbers picked out of each
 // line, x in the first column, dates recognised.
+//
+// Commas are decimal commas when the user's import settings say commas do not
+// separate, or when the text leaves no doubt (a spreadsheet's columns of a
+// decimal-comma desktop); otherwise they stand between numbers, as the
+// import's default has it. Either way the user is told how they were read:
+// the two readings give different numbers from the same text.
 void pasteText(MacroHost& host, VexaDocument& document, const QString& text)
 {
     ASCIIImport::ImportOptions options;
     options.source = QStringLiteral("Pasteboard");
+    const UserDefaults& store = UserDefaults::standard();
+    const QString commaSetting = QStringLiteral("ImportCommaSep");
+    const bool commasMaySeparate = !store.contains(commaSetting) || store.boolForKey(commaSetting);
+    const CommaUse commas = commaUseOf(text);
+    const bool decimalCommas
+        = commas == CommaUse::Decimal || (commas == CommaUse::Separator && !commasMaySeparate);
+    options.commaSeparates = !decimalCommas;
     const ImportOutcome outcome = ASCIIImport::importText(document, text, options);
+    if (outcome.ok() && commas != CommaUse::None)
+        host.notice(&document,
+                    decimalCommas ? QStringLiteral("Commas in the pasted text were read as decimal commas: "
+                                                   "\"2,5\" is 2.5")
+                                  : QStringLiteral("Commas in the pasted text were read between numbers: "
+                                                   "\"2,5\" is 2 and 5"));
     for (const QString& notice : outcome.notices())
         host.notice(&document, notice);
     if (outcome.ok() || Alert::show(outcome))

@@ -18,9 +18,12 @@
 #include "view/CalendarFormat.h"
 
 #include <QAbstractButton>
+#include <QFile>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QMainWindow>
 #include <QTableView>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -196,6 +199,21 @@ void Manager::ma_executeByShortcut(int character)
 
 namespace {
 
+// A file of ours (a document, a query or macro list), told by its extension
+// or, under any other name, by the keyed archive a document is.
+bool isVexaFile(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    for (const char* ours : {"vexa", "myvexa", "mavexa"})
+        if (suffix.compare(QLatin1String(ours), Qt::CaseInsensitive) == 0)
+            return true;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(4096);
+    return head.contains("<plist") && head.contains("$archiver");
+}
+
 ASCIIImport::ImportOptions dropOptions(const QString& source)
 {
     ASCIIImport::ImportOptions o;
@@ -215,6 +233,14 @@ bool Manager::importDroppedText(VexaDocument& document, const QString& text)
 
 bool Manager::importDroppedFile(VexaDocument& document, const QString& path)
 {
+    // A document dropped on a graph opens as File > Open would open it; its
+    // archive read as columns of numbers would be nonsense. The opening waits
+    // for the drop to end: a refusal is told in an alert, which must not hold
+    // the drag source.
+    if (isVexaFile(path)) {
+        QTimer::singleShot(0, this, [this, path] { openFiles({path}); });
+        return true;
+    }
     ASCIIImport::ImportOptions o = dropOptions(QStringLiteral("Pasteboard"));
     o.path = path;
     const ImportOutcome outcome = ASCIIImport::importFile(document, o);

@@ -14,6 +14,7 @@
 #include "app/KeptWindowPlace.h"
 #include "app/MacroEditor.h"
 #include "app/MadeWhenShown.h"
+#include "app/MenuAccessKeys.h"
 #include "app/MenuHandOver.h"
 #include "app/PointTableModel.h"
 #include "app/PreferencesWindow.h"
@@ -21,6 +22,7 @@
 #include "app/Selections.h"
 #include "app/ValueReadouts.h"
 #include "app/WindowPlacement.h"
+#include "macro/Macro.h"
 #include "model/VexaDocument.h"
 #include "platform/Alert.h"
 #include "platform/UserDefaults.h"
@@ -65,7 +67,7 @@ QToolButton* cellButton(const QString& title, QFont font)
     b->setText(title);
     b->setCheckable(true);
     b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
+    b->setFocusPolicy(Qt::TabFocus);
     b->setFont(font);
     return b;
 }
@@ -187,6 +189,15 @@ void Manager::buildInspectorWindow()
         = new KeptWindowPlace(inspector, QStringLiteral("InspectorPlace"), UserDefaults::standard());
 
     buildMenus();
+    MenuAccessKeys::mark(sharedMenus());
+    MenuAccessKeys::addMenuBarKey(inspector);
+    new MenuAccessKeys(
+        [this](int c) {
+            const std::vector<Macro*> macros = storedMacros();
+            return std::any_of(macros.begin(), macros.end(),
+                               [c](const Macro* m) { return m && m->shortcut == c; });
+        },
+        this);
     auto* handOver = new MenuHandOver(inspector);
     for (QMenu* menu : sharedMenus()) {
         inspector->menuBar()->addMenu(menu);
@@ -264,7 +275,8 @@ void Manager::buildDataPanes(QWidget& place)
 
 void Manager::buildMenus()
 {
-    // Menu titles carry no mnemonics: Alt+letter belongs to the macros.
+    // The titles get their access keys afterwards (MenuAccessKeys), which
+    // yield to the macros' Alt+letter in a graph.
     auto add = [this](QMenu* menu, const QString& title, const QKeySequence& key, std::function<void()> run) {
         QAction* a = menu->addAction(title);
         if (!key.isEmpty())

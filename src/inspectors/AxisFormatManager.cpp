@@ -113,7 +113,7 @@ AxisFormatManager::AxisFormatManager(PanelContext& context)
     bind(tickStyle);
     for (QSlider* s : {u.tickLengthSlider, u.mtickLengthSlider}) {
         s->setRange(0, 30);
-        s->setFocusPolicy(Qt::NoFocus);
+        s->setFocusPolicy(Qt::TabFocus);
     }
     bind(u.tickLength);
     bind(u.tickLengthSlider);

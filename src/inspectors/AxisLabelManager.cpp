@@ -70,7 +70,7 @@ AxisLabelManager::AxisLabelManager(PanelContext& context)
     u.textOffSlider->setRange(-20, 100);
     u.angleSlider->setDoubleRange(0, 360, 1);
     for (QSlider* s : {static_cast<QSlider*>(u.numOffSlider), static_cast<QSlider*>(u.textOffSlider)})
-        s->setFocusPolicy(Qt::NoFocus);
+        s->setFocusPolicy(Qt::TabFocus);
     for (QLineEdit* f : {u.numOff, u.textOff, u.angle})
         bind(f);
     bind(u.numOffSlider);

@@ -4,6 +4,7 @@
 #include "expression/Expression.h"
 #include "inspectors/AxisSelector.h"
 #include "inspectors/TypedNumber.h"
+#include "model/Axis.h"
 #include "model/VexaDocument.h"
 #include "platform/Alert.h"
 #include "platform/Color.h"
@@ -92,7 +93,7 @@ AxisManager::AxisManager(PanelContext& context)
     u.decPlacesSlider->setRange(0, 12);
     u.expOffSlider->setRange(0, 20);
     for (QSlider* s : {u.decPlacesSlider, u.expOffSlider})
-        s->setFocusPolicy(Qt::NoFocus);
+        s->setFocusPolicy(Qt::TabFocus);
     bind(u.axisText);
     bind(u.decPlaces);
     bind(u.decPlacesSlider);
@@ -153,6 +154,26 @@ void AxisManager::update()
             u.synerror->setText(e.err());
         }
         u.synerror->setVisible(!u.synerror->text().isEmpty());
+    }
+    // A time axis has no scale expression; the note tells instead when the
+    // typed spacing is set aside, so that an axis spaced otherwise than typed
+    // does not go unexplained.
+    if (mode == AxisTime) {
+        Axis ticks;
+        ticks.initForTimeWithRange(std::min(*lo, *hi), std::max(*lo, *hi), s.scalstart, s.scalend,
+                                   s.scalspace, s.scalminticks);
+        u.synerror->setText(ticks.typedStepRefused
+                                ? QStringLiteral("The spacing \"%1\" makes more than %2 ticks "
+                                                 "or none here: the axis is spaced automatically")
+                                      .arg(s.scalspace.trimmed())
+                                      .arg(Axis::maxSteps)
+                                : QString());
+        if (ticks.typedStepRefused) {
+            QPalette p = u.synerror->palette();
+            p.setColor(QPalette::WindowText, Color::rgb(0.501961, 0, 0));
+            u.synerror->setPalette(p);
+        }
+        u.synerror->setVisible(ticks.typedStepRefused);
     }
 
     u.expOff->setText(formatNumberInteger(s.expoff));

@@ -32,7 +32,7 @@ AxisSelector::AxisSelector(QWidget* parent)
         b->setToolTip(QLatin1String(s.tip));
         b->setCheckable(true);
         b->setAutoRaise(false);
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus);
         b->setMinimumWidth(44);
         b->setProperty("tag", int(s.axis));
         segments_->addButton(b, s.axis);

@@ -6,7 +6,7 @@
 DoubleSlider::DoubleSlider(QWidget* parent)
         : QSlider(Qt::Horizontal, parent)
 {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setDoubleRange(0, 10, 0.1);
 }
 

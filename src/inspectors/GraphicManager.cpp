@@ -62,6 +62,18 @@ int wholeNumber(double v)
     return std::isfinite(v) && std::fabs(v) < 1e9 ? int(v) : 0;
 }
 
+// The graphic, when the document (or one of its sub-views) still holds it.
+bool holds(const VexaDocument& d, const GraphicItem* g)
+{
+    for (const auto& item : d.G)
+        if (item.get() == g)
+            return true;
+    for (const auto& sub : d.SPD)
+        if (sub && holds(*sub, g))
+            return true;
+    return false;
+}
+
 } // namespace
 
 GraphicManager::GraphicManager(PanelContext& context)
@@ -165,27 +177,59 @@ const GraphicSettings* GraphicManager::graphicSettings() const
 void GraphicManager::setup()
 {
     showSettings(newGraphic());
+    showNoGraphic();
+}
+
+void GraphicManager::forgetItem(const void* item)
+{
+    if (G != item)
+        return;
+    G = nullptr;
+    showNoGraphic();
+}
+
+void GraphicManager::showNoGraphic()
+{
+    // The style controls stay: they are the next graphic's settings. The
+    // place belongs to a graphic, and there is none to show or move.
     Refresh refresh(*this);
     for (QLineEdit* cell : position)
         cell->clear();
     for (QLineEdit* cell : size)
         cell->clear();
+    ui_->aspect->setChecked(false);
+    showPlace(false, false);
 }
 
-void GraphicManager::forgetItem(const void* item)
+Graphic* GraphicManager::shownGraphic() const
 {
-    if (G == item)
-        G = nullptr;
+    auto* g = dynamic_cast<Graphic*>(context_.currentGraphic());
+    VexaDocument* main = context_.mainDocument();
+    return g && PD() && (holds(*PD(), g) || (main && holds(*main, g))) ? g : nullptr;
+}
+
+void GraphicManager::showPlace(bool graphic, bool picture)
+{
+    Ui::GraphicPanel& u = *ui_;
+    for (QLineEdit* cell : position)
+        cell->setEnabled(graphic);
+    for (QLineEdit* cell : size)
+        cell->setEnabled(graphic);
+    // A picture's far corner follows from its size.
+    u.x2->setEnabled(graphic && !picture);
+    u.y2->setEnabled(graphic && !picture);
+    u.aspect->setEnabled(picture);
 }
 
 void GraphicManager::update()
 {
-    G = dynamic_cast<Graphic*>(context_.currentGraphic());
-    // Without a graphic the controls stay: they are the next one's settings.
-    if (!PD() || !G)
-        return;
-    const Graphic& g = *G;
+    G = shownGraphic();
     Ui::GraphicPanel& u = *ui_;
+    if (!G) {
+        showNoGraphic();
+        return;
+    }
+    const Graphic& g = *G;
 
     GraphicSettings s;
     s.type = g.type;
@@ -211,12 +255,8 @@ void GraphicManager::update()
     size[1]->setText(formatNumberAuto(g.y2 - g.y1));
     u.arrowSizeSlider->setValue(wholeNumber(g.arrowsize));
 
-    // A picture's far corner follows from its size.
-    const bool picture = g.image.has_value();
-    u.aspect->setEnabled(picture);
     u.aspect->setChecked(g.aspect != 0);
-    u.x2->setEnabled(!picture);
-    u.y2->setEnabled(!picture);
+    showPlace(true, g.image.has_value());
 }
 
 void GraphicManager::editCorner(Graphic& g, int tag)
@@ -259,8 +299,10 @@ void GraphicManager::editSize(Graphic& g, int tag)
 
 void GraphicManager::didChange(QObject* sender)
 {
-    G = dynamic_cast<Graphic*>(context_.currentGraphic());
-    if (!PD() || !G)
+    // Only a graphic the current document holds takes the edit; without
+    // one the controls are the next graphic's settings.
+    G = shownGraphic();
+    if (!G)
         return;
     Graphic& g = *G;
     Ui::GraphicPanel& u = *ui_;

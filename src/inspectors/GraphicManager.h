@@ -49,6 +49,12 @@ public:
     const Ui::GraphicPanel& ui() const { return *ui_; }
 
 private:
+    // The controller's current graphic while the current document holds it.
+    Graphic* shownGraphic() const;
+    // The corner and size cells take input only for a graphic on show; the
+    // aspect switch only for a picture.
+    void showPlace(bool graphic, bool picture);
+    void showNoGraphic();
     void showSettings(const GraphicSettings& s);
     void editCorner(Graphic& g, int tag);
     void editSize(Graphic& g, int tag);

@@ -10,6 +10,6 @@ public:
     explicit InsPopUpButton(QWidget* parent = nullptr)
             : QComboBox(parent)
     {
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
     }
 };

@@ -36,6 +36,9 @@ public:
     // their decade, else every minor tick, else the two ends of the axis.
     std::vector<double> NA;
     QString format; // time axes: the date pattern that suits the chosen step
+    // Time axes: the typed step could not be walked over the range, and the
+    // automatic step is used in its place.
+    bool typedStepRefused = false;
 
     // The most steps a linear walk (and a logarithmic one with a typed step)
     // may take, counted one step beyond each range end.
@@ -62,8 +65,9 @@ public:
 
     // Time ticks over [a, b] (seconds since 2001-01-01 00:00:00 UTC, low end
     // first). stepText may be a calendar word ("m", "3m", "y", "10y", ...), a
-    // week text "<n>w<weekday>" or a duration "[[[d:]h:]m:]s". lo and hi have
-    // no effect on time axes.
+    // week text "<n>w<weekday>" or a duration "[[[d:]h:]m:]s"; one that would
+    // take more than maxSteps steps (or none) gives way to the automatic step
+    // and sets typedStepRefused. lo and hi have no effect on time axes.
     void initForTimeWithRange(double a, double b, const QString& lo, const QString& hi,
                               const QString& stepText, const QString& minorText);
 

@@ -144,6 +144,7 @@ void Axis::initForTimeWithRange(double a, double b, const QString& lo, const QSt
     Q_UNUSED(hi);
     reset();
     step = 0;
+    typedStepRefused = false;
     if (a == b)
         return;
     takeRange(a, b);
@@ -165,6 +166,12 @@ void Axis::initForTimeWithRange(double a, double b, const QString& lo, const QSt
             break;
         }
     }
+
+    // The automatic choice, for a typed step that cannot be walked.
+    const double autoStep = step;
+    const double autoMintick = mintick;
+    const CalendarUnits autoMajor = major;
+    const CalendarUnits autoMinor = minor;
 
     // "<n>w<weekday>": weeks aligned to a weekday (1 Sunday .. 7 Saturday).
     bool stepWord = false;
@@ -215,6 +222,7 @@ void Axis::initForTimeWithRange(double a, double b, const QString& lo, const QSt
     // "[[[days:]hours:]minutes:]seconds"; the walk's start and end stay those
     // of the automatic step.
     bool durationInDays = false;
+    bool typedStep = stepWord;
     if (!stepText.isEmpty() && !stepWord) {
         const QStringList parts = stepText.split(QLatin1Char(':'));
         static const double weights[4] = {1, 60, 3600, day};
@@ -224,12 +232,29 @@ void Axis::initForTimeWithRange(double a, double b, const QString& lo, const QSt
             for (int i = 0; i < count; ++i)
                 seconds += doubleValueOf(parts[i]) * weights[count - 1 - i];
             step = seconds;
-            // A zero, negative or infinite duration cannot be walked.
-            if (!(step > 0) || !std::isfinite(step))
-                return;
+            typedStep = true;
             durationInDays = step > longestSecondsStep;
         }
     }
+
+    // A typed step that cannot be walked (zero, negative, infinite, or more
+    // steps than an axis takes across this range) gives way to the automatic
+    // one: an axis without ticks would not say why.
+    const auto walkable
+        = [this] { return step > 0 && std::isfinite(step) && std::fabs(end - start) / step <= maxSteps; };
+    if (typedStep && !walkable() && autoStep > 0) {
+        typedStepRefused = true;
+        step = autoStep;
+        mintick = autoMintick;
+        major = autoMajor;
+        minor = autoMinor;
+        alignWeekday = false;
+        durationInDays = false;
+        start = std::floor(min / step) * step;
+        end = max + step;
+    }
+    if (!(step > 0) || !std::isfinite(step))
+        return;
 
     if (!minorText.isEmpty())
         mintick = minorCountFrom(minorText);

@@ -240,6 +240,7 @@ void VexaView::pressGraphic(QPointF p)
     for (auto [g, body] : candidates) {
         if (const int part = grabbed(*g, body)) {
             M->setCurrentGraphic(g);
+            M->switchInspector(QStringLiteral("graphic"));
             movegraphic = part;
             return;
         }

@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -726,4 +727,40 @@ TEST(DesktopSingleInstance, ABusyInstanceAnswersAtOnceAndOpensOnlyConfirmedFiles
     while (clock.elapsed() < 500)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(received.size(), 1);
+}
+
+// A document dropped on a graph opens in a window of its own, as File >
+// Open opens it, and adds nothing to the graph it fell on; a damaged one is
+// refused with the reader's message.
+TEST(DesktopFiles, ADocumentDroppedOnAGraphOpensOrIsRefused)
+{
+    Manager m;
+    ScriptedAlerts alerts;
+    VexaDocument& target = m.openDocument(std::make_unique<VexaDocument>(), false)->document();
+    m.setCurrentDoc(&target, &target);
+    const QString good = savedDocument(QStringLiteral("dropped.vexa"), 3);
+    ASSERT_FALSE(good.isEmpty());
+    // Under another name it is still told by its archive.
+    const QString renamed = TestSupport::scratchDir() + QStringLiteral("/dropped-copy.dat");
+    QFile::remove(renamed);
+    ASSERT_TRUE(QFile::copy(good, renamed));
+    const QString damaged
+        = writeScratch(QStringLiteral("dropped-damaged.vexa"), "bplist00 this is no document");
+
+    EXPECT_TRUE(m.importDroppedFile(target, good));
+    EXPECT_TRUE(m.importDroppedFile(target, renamed));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m.windows().size(), 3u);
+    EXPECT_EQ(m.windows()[1]->filePath(), good);
+    EXPECT_EQ(m.windows()[1]->document().DB.front()->nop(), 3);
+    EXPECT_EQ(m.windows()[2]->filePath(), renamed);
+    EXPECT_EQ(target.bufferCount(), 0);
+    EXPECT_TRUE(alerts.requests().empty());
+
+    m.importDroppedFile(target, damaged);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m.windows().size(), 3u);
+    EXPECT_EQ(target.bufferCount(), 0);
+    ASSERT_EQ(alerts.requests().size(), 1u);
+    EXPECT_EQ(alerts.requests()[0].title, QStringLiteral("File Open Error"));
 }

@@ -3,10 +3,12 @@
 
 #include "app/DocumentWindowQt.h"
 #include "app/Manager.h"
+#include "app/TransientNotice.h"
 #include "model/DataBuffer.h"
 #include "model/DocumentView.h"
 #include "model/VexaDocument.h"
 #include "platform/Alert.h"
+#include "platform/UserDefaults.h"
 #include "support/PictureBytes.h"
 #include "support/TestSupport.h"
 #include "view/Graphic.h"
@@ -180,6 +182,60 @@ TEST(Pasteboard, TextIsImportedAndComesFirst)
     EXPECT_TRUE(alerts.requests().empty());
     // The text went through a file that is gone now.
     EXPECT_TRUE(temp.files().isEmpty()) << temp.files().join(' ').toStdString();
+}
+
+// Commas in pasted numbers are decimal commas when the text leaves no doubt
+// (or the import's settings say commas do not separate), and stand between
+// numbers otherwise; the user is told which, as the numbers differ.
+TEST(Pasteboard, PastedCommasAreReadAsTheTextShowsAndTheUserIsTold)
+{
+    const QString decimal
+        = QStringLiteral("Commas in the pasted text were read as decimal commas: \"2,5\" is 2.5");
+    const QString between
+        = QStringLiteral("Commas in the pasted text were read between numbers: \"2,5\" is 2 and 5");
+    const struct {
+        const char* name;
+        QString text;
+        bool commasSeparate; // the import's "Comma separates"
+        std::vector<double> x, y;
+        QString told; // empty: nothing about commas
+    } cases[] = {
+        {"spreadsheet columns",
+         QStringLiteral("x\ty\n1,5\t2,25\n2,5\t-3,75\n"),
+         true,
+         {1.5, 2.5},
+         {2.25, -3.75},
+         decimal},
+        {"semicolons between", QStringLiteral("0,5;10\n1,5;20\n"), true, {0.5, 1.5}, {10, 20}, decimal},
+        {"pairs", QStringLiteral("1,5\n2,7\n"), true, {1, 2}, {5, 7}, between},
+        {"a period as well", QStringLiteral("1,5\n2.5 4\n"), true, {1, 2.5}, {5, 4}, between},
+        {"pairs, commas never separate",
+         QStringLiteral("1,5 2\n2.5 4\n"),
+         false,
+         {1.5, 2.5},
+         {2, 4},
+         decimal},
+        {"no commas", QStringLiteral("1 2\n3 4\n"), true, {1, 3}, {2, 4}, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDefaults::standard().setValue(QStringLiteral("ImportCommaSep"), c.commasSeparate);
+        Manager m;
+        ScriptedAlerts alerts;
+        VexaDocument& d = openDocument(m, 0);
+        m.setCurrentDoc(&d, &d);
+        m.setWindowsVisible(true);
+        putOnClipboard(QString(), QByteArray(), c.text);
+        m.paste();
+        ASSERT_EQ(d.bufferCount(), 1);
+        EXPECT_EQ(d.DB[0]->X, c.x);
+        EXPECT_EQ(d.DB[0]->Y, c.y);
+        TransientNotice* notice = TransientNotice::of(Manager::windowOf(&d));
+        EXPECT_EQ(notice ? notice->lines() : QStringList(),
+                  c.told.isEmpty() ? QStringList() : QStringList{c.told});
+        EXPECT_TRUE(alerts.requests().empty());
+    }
+    UserDefaults::standard().removeObjectForKey(QStringLiteral("ImportCommaSep"));
 }
 
 TEST(Pasteboard, DataThatCannotBeReadChangesNothingAndSaysWhy)

@@ -306,6 +306,34 @@ TEST(DocumentWindowTest, ToolbarSwitchAndWidthDecideWhatTheStripShows)
     EXPECT_TRUE(w->valViewHidden());
 }
 
+// The graph keeps its size when the strip's parts come and go: the page is
+// measured from the graph's bottom, so a title placed under the top edge
+// would otherwise slide onto the top axis's title.
+TEST(DocumentWindowTest, HidingTheToolsAndValuesKeepsTheGraphsSize)
+{
+    Manager app;
+    DocumentWindowQt* w = app.openDocument(plainDocument(app), false);
+    w->resize(900, 600);
+    w->show();
+    QApplication::processEvents();
+    const QSize graph = w->graphWidget().size();
+    auto* strip = w->findChild<QToolBar*>(QStringLiteral("titleStrip"));
+    ASSERT_NE(strip, nullptr);
+    const int stripHeight = strip->sizeHint().height();
+    ASSERT_FALSE(w->toolViewHidden());
+
+    app.preferencesWindow().dialog();
+    for (bool hide : {true, false, true}) {
+        app.preferencesWindow().toolbarSwitch()->setChecked(hide);
+        QApplication::processEvents();
+        EXPECT_EQ(w->toolViewHidden(), hide);
+        EXPECT_EQ(strip->sizeHint().height(), stripHeight) << "hidden " << hide;
+        EXPECT_EQ(w->graphWidget().size(), graph) << "hidden " << hide;
+    }
+    app.preferencesWindow().toolbarSwitch()->setChecked(false);
+    w->hide();
+}
+
 TEST(DocumentWindowTest, TheStripIsMadeWhenTheWindowIsFirstShown)
 {
     Manager app;

@@ -225,6 +225,30 @@ TEST(AxisInspector, ATimeAxisShowsAndReadsDatesInTheUsersFormat)
     EXPECT_TRUE(f.alerts.requests().empty());
 }
 
+// A spacing that would put a tick every second on a day's axis is set aside
+// for the automatic one, and the form says so; the typed text is kept.
+TEST(AxisInspector, ATimeSpacingThatCannotBeDrawnIsExplained)
+{
+    Fixture f;
+    ASSERT_NE(f.panel, nullptr);
+    VexaDocument& d = f.d;
+    d.axes[AxisX1].axismode = AxisTime;
+    d.scale(1, 0, 86400, 0, 1, false, true);
+    f.m->update();
+    EXPECT_TRUE(f.u().synerror->text().isEmpty());
+
+    type(f.u().scalSpace, QStringLiteral("1"));
+    EXPECT_EQ(d.axes[AxisX1].scalspace, QStringLiteral("1"));
+    EXPECT_EQ(f.u().scalSpace->text(), QStringLiteral("1"));
+    EXPECT_EQ(f.u().synerror->text(),
+              QStringLiteral("The spacing \"1\" makes more than 200 ticks or none here: the axis is spaced "
+                             "automatically"));
+
+    type(f.u().scalSpace, QStringLiteral("3:0:0"));
+    EXPECT_TRUE(f.u().synerror->text().isEmpty());
+    EXPECT_TRUE(f.alerts.requests().empty());
+}
+
 TEST(AxisInspector, BadRangeEntriesAreRefusedWithAMessageAndChangeNothing)
 {
     const struct {

@@ -259,3 +259,78 @@ TEST(GraphicInspector, LetsGoOfADeletedGraphic)
     EXPECT_EQ(f.ui().linewidth->text(), QStringLiteral("7"));
     EXPECT_EQ(f.m->graphicSettings()->linewidth, 7);
 }
+
+TEST(GraphicInspector, ShowsOnlyAGraphicOfTheCurrentDocument)
+{
+    Fixture f;
+    ASSERT_NE(f.panel, nullptr);
+    const Ui::GraphicPanel& u = f.ui();
+    Graphic& picture = f.add(QRectF(10, 10, 40, 20), QSize(20, 10));
+    picture.posmode = 0;
+    f.m->update();
+    ASSERT_EQ(f.panel->G, &picture);
+    EXPECT_FALSE(f.panel->position[0]->text().isEmpty());
+    EXPECT_TRUE(u.aspect->isEnabled());
+
+    // Another document comes to the front: nothing of the picture is left
+    // on show, and no cell takes a place that would go nowhere.
+    VexaDocument& other = InspectorSupport::openCurrent(*f.m);
+    ASSERT_EQ(f.m->PD, &other);
+    EXPECT_EQ(f.panel->G, nullptr);
+    for (QLineEdit* cell : f.panel->position) {
+        EXPECT_TRUE(cell->text().isEmpty());
+        EXPECT_FALSE(cell->isEnabled());
+    }
+    for (QLineEdit* cell : f.panel->size) {
+        EXPECT_TRUE(cell->text().isEmpty());
+        EXPECT_FALSE(cell->isEnabled());
+    }
+    EXPECT_FALSE(u.aspect->isEnabled());
+
+    // A graphic of the first document made current behind the panel's back
+    // still takes no edit while the other document is current.
+    f.m->G = &picture;
+    type(u.linewidth, QStringLiteral("9"));
+    f.panel->type->button(GraphicOval)->click();
+    EXPECT_NE(picture.linewidth, 9);
+    EXPECT_EQ(picture.type, GraphicPicture);
+    EXPECT_EQ(f.m->graphicSettings()->linewidth, 9);
+
+    // Back on the first document with its picture current, it is shown again.
+    f.m->setCurrentDoc(&f.d, &f.d);
+    f.m->setCurrentGraphic(&picture);
+    EXPECT_EQ(f.panel->G, &picture);
+    EXPECT_TRUE(f.panel->position[0]->isEnabled());
+    EXPECT_FALSE(f.panel->position[2]->isEnabled()); // a picture's far corner follows its size
+}
+
+TEST(GraphicInspector, ADeletedGraphicLeavesNoPlaceOnShow)
+{
+    Fixture f;
+    ASSERT_NE(f.panel, nullptr);
+    Graphic& g = f.add(QRectF(10, 10, 40, 40));
+    ASSERT_FALSE(f.panel->position[0]->text().isEmpty());
+    f.d.removeGraphic(&g);
+    for (QLineEdit* cell : f.panel->position) {
+        EXPECT_TRUE(cell->text().isEmpty());
+        EXPECT_FALSE(cell->isEnabled());
+    }
+}
+
+TEST(GraphicInspector, AClickOnAGraphicShowsTheGraphicPanel)
+{
+    Fixture f;
+    ASSERT_NE(f.panel, nullptr);
+    Graphic* g = f.draw(QPointF(100, 100), QPointF(200, 150));
+    ASSERT_NE(g, nullptr);
+    f.m->setCurrentGraphic(nullptr);
+    f.m->switchInspector(QStringLiteral("style"));
+    ASSERT_FALSE(f.m->inspectors().isShown(InspectorKey::Graphic));
+
+    const QPointF end(200, 150);
+    f.view().mouseDown({end, end});
+    f.view().mouseUp({end, end});
+    EXPECT_EQ(f.m->G, g);
+    EXPECT_TRUE(f.m->inspectors().isShown(InspectorKey::Graphic));
+    EXPECT_EQ(f.panel->G, g);
+}

@@ -383,7 +383,30 @@ TEST_F(AxisTime, ImpossibleSettingsGiveNoTicks)
         {"infinite end with a step word", a, inf, "y"},
         {"beyond the calendar", 1e15, 1e15 + 60, ""},
         {"beyond the calendar with a step word", 1e15, 1e15 + 400 * day, "y"},
+        {"step word over a range no row fits", 0, 8 * 20000 * 365 * day, "m"},
+    };
+    for (const auto& c : cases) {
+        const Axis axis = timeAxis(c.a, c.b, c.step);
+        EXPECT_TRUE(axis.A.empty()) << c.name << ": " << show(axis.A);
+        EXPECT_TRUE(axis.MA.empty()) << c.name;
+    }
+}
+
+// A typed step that cannot be walked over the range (none, or more than
+// maxSteps ticks) is set aside for the automatic one, and the axis says so:
+// an axis left empty would not tell the user why.
+TEST_F(AxisTime, ATypedStepThatCannotBeWalkedGivesWayToTheAutomaticOne)
+{
+    const double a = local(2021, 1, 15, 8);
+    struct Case {
+        const char* name;
+        double a, b;
+        const char* step;
+    } cases[] = {
+        {"one second over a day", a, a + day, "1"},
+        {"one minute over a year", a, a + 365 * day, "1:0"},
         {"step word over too wide a range", 0, 1e12, "m"},
+        {"week over centuries", 0, 300 * 365 * day, "1w2"},
         {"zero duration", a, a + 60, "0"},
         {"zero duration in parts", a, a + 60, "0:0"},
         {"unreadable duration", a, a + 60, "abc"},
@@ -391,13 +414,23 @@ TEST_F(AxisTime, ImpossibleSettingsGiveNoTicks)
         {"negative minutes", a, a + 60, "-1:0"},
         {"infinite duration", a, a + 60, "1e999"},
         {"duration over the step limit", a, a + 60, "0.01"},
-        {"a step too fine for far times", 1.7e14, 1.7e14 + 1, "0.01"},
     };
     for (const auto& c : cases) {
+        const Axis automatic = timeAxis(c.a, c.b);
         const Axis axis = timeAxis(c.a, c.b, c.step);
-        EXPECT_TRUE(axis.A.empty()) << c.name << ": " << show(axis.A);
-        EXPECT_TRUE(axis.MA.empty()) << c.name;
+        EXPECT_TRUE(axis.typedStepRefused) << c.name;
+        EXPECT_FALSE(automatic.typedStepRefused) << c.name;
+        EXPECT_FALSE(axis.A.empty()) << c.name;
+        EXPECT_EQ(axis.A, automatic.A) << c.name;
+        EXPECT_EQ(axis.step, automatic.step) << c.name;
     }
+
+    // A step that fits is taken as typed.
+    const Axis hours = timeAxis(a, a + day, "3:0:0");
+    EXPECT_FALSE(hours.typedStepRefused);
+    EXPECT_EQ(hours.step, 3 * 3600);
+    // Far out, the automatic step in place of a too fine one still ends.
+    EXPECT_LE(timeAxis(1.7e14, 1.7e14 + 1, "0.01").A.size(), std::size_t(Axis::maxSteps));
 }
 
 TEST_F(AxisTime, HugeStepsEnd)
