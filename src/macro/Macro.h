@@ -214,7 +214,13 @@ public:
     // perl or asks for input). Runs do not nest: a timer tick then is
     // dropped, another start beeps.
     static bool runInProgress();
-    // Waits the seconds while the user interface stays responsive.
+    // The user's Stop (the Execute button while a run goes, Escape in the
+    // macro window): the run in progress ends before its next command, a
+    // wait or a wait for perl ends at once (the perl job is ended), and the
+    // run counts as cancelled. Nothing when no run goes.
+    static void requestStop();
+    // Waits the seconds while the user interface stays responsive; a Stop
+    // ends the wait early.
     static void waitProcessingEvents(double seconds);
 
     // The tokeniser script; empty means resources/perl/parsemacro.pl.
@@ -237,6 +243,11 @@ private:
                       bool fromMacro);
     // Documents closing under running perl jobs.
     static void perlDocumentWillClose(VexaDocument* document);
+
+    // The run has handed the event loop a turn: Execute reads Stop until
+    // the run ends.
+    void showStopWhileRunning();
+    bool showsStop_ = false;
 
     QTimer* T1 = nullptr; // owned; see stopTimer
     std::shared_ptr<bool> alive_;

@@ -343,3 +343,57 @@ TEST(MacroRun, LongLoopsRunToTheirEnd)
         EXPECT_EQ(host.bufferListReloads, c.commands);
     }
 }
+
+TEST(MacroStop, ALongRunStopsFromTheEventLoopAndShowsStopMeanwhile)
+{
+    // The run hands the event loop a turn now and then: a Stop pressed
+    // there ends it before its next command, a sleep or a perl wait at once.
+    const struct {
+        const char* source;
+    } cases[] = {
+        {"loop 3000000\nsetvar a l*2\nendloop\nprint done"},
+        {"print before\nsleep 30\nprint done"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        FakeMacroHost host;
+        host.currentDocument();
+        QString titleWhileRunning;
+        QTimer::singleShot(200, [&host, &titleWhileRunning] {
+            titleWhileRunning = host.executeTitle;
+            Macro::requestStop();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        const QString console = runMacro(host, QString::fromUtf8(c.source));
+        EXPECT_LT(clock.elapsed(), 20000) << "stopped, not run to its end";
+        EXPECT_FALSE(console.contains(QStringLiteral("done"))) << console.toStdString();
+        EXPECT_TRUE(console.endsWith(QStringLiteral("Macro stopped\n"))) << console.toStdString();
+        EXPECT_TRUE(host.lastStopped);
+        EXPECT_EQ(host.lastFailures, 0) << "a stop is no failure";
+        EXPECT_EQ(titleWhileRunning, QStringLiteral("Stop"));
+        EXPECT_EQ(host.executeTitle, QStringLiteral("Execute"));
+        EXPECT_LT(host.manager.GV.value(QStringLiteral("a")), 2.0 * 2999999);
+    }
+}
+
+TEST(MacroStop, AStartDuringARunBeepsAndIsNotReplayedAfterIt)
+{
+    FakeMacroHost host;
+    host.currentDocument();
+    ScriptedAlerts alerts;
+    Macro m(QStringLiteral("long"), QStringLiteral("print start\nloop 3000000\nendloop"), 0, 0);
+    // The second press of Execute, then Stop.
+    QTimer::singleShot(100, [&] { m.run(host); });
+    QTimer::singleShot(300, [] { Macro::requestStop(); });
+    m.run(host);
+    EXPECT_TRUE(m.stopped());
+    // Whatever was pending has been handled; nothing starts another run.
+    spinUntil([] { return false; }, 300);
+    EXPECT_EQ(host.console, QStringLiteral("start \nMacro stopped\n"));
+    EXPECT_EQ(alerts.beeps(), 1);
+    // A stop asked for with no run going is not kept for the next run.
+    Macro::requestStop();
+    EXPECT_EQ(runMacro(host, QStringLiteral("loop 2\nendloop\nprint l")),
+              QStringLiteral("start \nMacro stopped\n1 "));
+}
