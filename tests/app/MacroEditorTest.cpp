@@ -462,7 +462,8 @@ TEST(MacroList, ExecuteDuringARunIsStopAndEscapeStopsToo)
     f.e.ma_clr();
     QShortcut* escape = nullptr;
     for (QShortcut* s : f.e.ma_exestop()->window()->findChildren<QShortcut*>())
-        if (s->key() == QKeySequence(Qt::Key_Escape) && s->parentWidget()->isAncestorOf(f.e.ma_src()))
+        if (s->key() == QKeySequence(Qt::Key_Escape)
+            && qobject_cast<QWidget*>(s->parent())->isAncestorOf(f.e.ma_src()))
             escape = s;
     ASSERT_NE(escape, nullptr);
     QTimer::singleShot(150, [escape] { emit escape->activated(); });
