@@ -433,8 +433,7 @@ void doClr(Macro& m, const MacroCommandCall&)
 
 void doSetvar(Macro& m, const MacroCommandCall&)
 {
-    if (m.M)
-        m.M->services().setVar(m.S.value(0), m.D[1]);
+    m.setVariable(m.S.value(0), m.D[1]);
 }
 
 void doSetstring(Macro& m, const MacroCommandCall&)

@@ -48,6 +48,8 @@ enum MacroType : int { MacroTypeLanguage = 0, MacroTypePerlImport = 1, MacroType
 class Macro : public ArchivableObject {
 public:
     static constexpr int SlotCount = 16;
+    // The variables a run refreshes before every evaluation.
+    static constexpr int RunVariableCount = 33;
     using Flag = std::uint8_t;
 
     Macro();
@@ -177,6 +179,8 @@ public:
     // Refreshes the run variables in the numeric variables and hands them
     // to the expression.
     void setupexpr(Expression& e);
+    // Stores a numeric variable for a command of the run (setvar).
+    void setVariable(const QString& variable, double value);
     QColor getColor(double c1, double c2, double c3) const;
     QColor getColor(double c1, double c2, double c3, double alpha) const;
     // The colour arguments of the commands, in their two forms: the word at
@@ -248,6 +252,28 @@ private:
     // the run ends.
     void showStopWhileRunning();
     bool showsStop_ = false;
+
+    // --- expressions kept across passes (MacroArguments.cpp) ---
+    // The variables a run refreshes before every evaluation ("nb", "l",
+    // "lx", ...), in one table.
+    struct RunVariables {
+        std::array<double, RunVariableCount> value{};
+        std::array<bool, RunVariableCount> present{}; // set by this evaluation
+        std::array<double, RunVariableCount> written{}; // what GV holds from us
+        std::array<bool, RunVariableCount> writtenValid{};
+        QString inputText; // "input" as last read, and its value
+        double inputValue = 0;
+    };
+    struct CachedExpression;
+    // Writes the run variables that changed into GV; all of them after a
+    // change of GV that did not come from here.
+    void refreshRunVariables();
+    void noteForeignVariableChanges();
+    std::optional<double> evaluateKept(CachedExpression& kept);
+    RunVariables run_;
+    std::uint64_t variablesSeen_ = ~std::uint64_t(0); // GV's stamp after our last write
+    std::uint64_t variablesVersion_ = 0; // advances with every change of GV not ours
+    QHash<QString, std::shared_ptr<CachedExpression>> kept_;
 
     QTimer* T1 = nullptr; // owned; see stopTimer
     std::shared_ptr<bool> alive_;
