@@ -397,3 +397,55 @@ TEST(MacroStop, AStartDuringARunBeepsAndIsNotReplayedAfterIt)
     EXPECT_EQ(runMacro(host, QStringLiteral("loop 2\nendloop\nprint l")),
               QStringLiteral("start \nMacro stopped\n1 "));
 }
+
+TEST(MacroRun, KeptExpressionsSeeEveryChangeOfTheirVariables)
+{
+    // Expressions are compiled once and kept across passes; what they read
+    // must be as fresh as if each pass compiled them again.
+    const struct {
+        const char* source;
+        const char* console;
+    } cases[] = {
+        // a variable made inside the loop: undefined at the first pass
+        {"loop 3\nif l > 0\nprint k\nendif\nsetvar k l*10\nendloop", "0 \n10 "},
+        // changed by a command between passes, read by the same text
+        {"setvar a 1\nloop 3\nsetvar a a*2\nprint a\nendloop", "2 \n4 \n8 "},
+        // a run variable overwritten by setvar is the run's again at the next evaluation
+        {"loop 2\nsetvar l 100\nprint l\nendloop", "0 \n1 "},
+        // nested loops (the inner one replaces the outer state)
+        {"loop 2\nprint l\nloop 3..4\nprint l*2\nendloop\nendloop", "0 \n6 \n8 "},
+        // dataloop values, and the buffer's point variables afterwards
+        {"dataloop 0\nprint l lx+ly lxe\nendloop\nprint lx", "0 0 0 \n1 11 0 \n2 22 0 \n2 "},
+        // nb follows buffers made during the loop
+        {"loop 2\nnewbuffer\nprint nb\nendloop", "2 \n3 "},
+        // a value through %g, with six digits
+        {"loop 0.1:0.25:0.05\nprint l*100\nendloop", "10 \n15 \n20 \n25 "},
+        // yes and no are 1 and 0 each time
+        {"loop 2\nprint yes l no\nendloop", "1 0 0 \n1 1 0 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        FakeMacroHost host;
+        host.currentDocument({3});
+        EXPECT_EQ(runMacro(host, QString::fromUtf8(c.source)), QString::fromUtf8(c.console));
+    }
+}
+
+TEST(MacroRun, KeptExpressionsFollowVariablesChangedOutsideTheRun)
+{
+    FakeMacroHost host;
+    host.currentDocument();
+    Macro m(QStringLiteral("again"), QStringLiteral("print k*2 l"), 0, 0);
+    host.manager.GV.insert(QStringLiteral("k"), 1);
+    m.run(host);
+    host.manager.GV.insert(QStringLiteral("k"), 5);
+    m.run(host);
+    // Removed: the text fails as an undefined name, as it always did.
+    host.manager.GV.remove(QStringLiteral("k"));
+    m.run(host);
+    EXPECT_EQ(host.console, QStringLiteral("2 0 \n10 0 \nk*2 0 "));
+    // The run variables stay what the run wrote, in GV too.
+    host.manager.GV.insert(QStringLiteral("l"), 42);
+    m.run(host);
+    EXPECT_EQ(host.manager.GV.value(QStringLiteral("l")), 0.0);
+}
