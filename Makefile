@@ -144,7 +144,7 @@ fuzz: deps
 # The peers are Debian's python3 packages, installed here when missing; the
 # script runs on the system python, whatever else is first on PATH.
 # PAIRS=n sets the pairs of runs per row.
-PEER_PACKAGES := python3-numpy python3-numexpr python3-scipy python3-pandas python3-matplotlib util-linux
+PEER_PACKAGES := python3-numpy python3-numexpr python3-scipy python3-pandas python3-matplotlib util-linux gnuplot-nox
 
 .PHONY: bench-peers
 bench-peers: deps

@@ -515,6 +515,38 @@ def threads(args, scratch):
             (f"all cores <= {1 / least:.1f}x one core", lambda v, r, least=least: r >= least), one_core=True)
 
 
+def macro_loops(args, scratch):
+    """The macro language's loops against gnuplot's: 1e6 passes of an
+    assignment, and a dataloop over the points of a 1e6-point buffer."""
+    gnuplot = shutil.which("gnuplot")
+    if not gnuplot:
+        missing("macro loop 1e6 passes", "gnuplot (gnuplot-nox)")
+        return
+    env = {"QT_QPA_PLATFORM": "offscreen"}
+    loop = os.path.join(scratch, "loop.mac")
+    with open(loop, "w") as f:
+        f.write("loop 1000000\nsetvar a l*2\nendloop\n")
+    loop_gp = os.path.join(scratch, "loop.gp")
+    with open(loop_gp, "w") as f:
+        f.write("do for [l=0:999999] { a=l*2 }\n")
+    vs, ps = paired(lambda: wall([args.vexa, "-m", loop, "-h", "yes", "-q", "yes"], True, env=env),
+                    lambda: wall([gnuplot, loop_gp], True), True)
+    row("macro loop 1e6 passes, setvar a l*2, one core", "gnuplot do for", vs, ps,
+        ("<= 0.1x gnuplot's time", lambda v, r: r >= 10), one_core=True)
+
+    data = os.path.join(scratch, "dataloop.mac")
+    with open(data, "w") as f:
+        f.write("fg 1 0 1 1000000 'x'\ndataloop 0\nsetvar s lx+ly\nendloop\n")
+    data_gp = os.path.join(scratch, "dataloop.gp")
+    with open(data_gp, "w") as f:
+        f.write("array X[1000000]\ndo for [i=1:1000000] { X[i]=i }\n"
+                "do for [i=1:1000000] { s=X[i]+X[i] }\n")
+    vs, ps = paired(lambda: wall([args.vexa, "-m", data, "-h", "yes", "-q", "yes"], True, env=env),
+                    lambda: wall([gnuplot, data_gp], True), True)
+    row("dataloop over 1e6 points, one core", "gnuplot array loop", vs, ps,
+        (">= 2 M points/s", lambda v, r: v <= 0.5), one_core=True)
+
+
 def load():
     one, five, _ = os.getloadavg()
     return f"load average {one:.1f} (5 min {five:.1f}) on {os.cpu_count()} cores"
@@ -528,7 +560,7 @@ def main():
     parser.add_argument("--pairs", type=int, default=PAIRS, help="pairs of runs per row (default %(default)s)")
     parser.add_argument("--only", nargs="*", metavar="TASK",
                         help="only these tasks: replot render expression spectrum import symbols startup end-to-end "
-                             "threads")
+                             "threads macro-loops")
     args = parser.parse_args()
     PAIRS = max(1, args.pairs)
     if not shutil.which("taskset"):
@@ -547,6 +579,7 @@ def main():
         "startup": lambda: startup(args, scratch),
         "end-to-end": lambda: end_to_end(args, scratch),
         "threads": lambda: threads(args, scratch),
+        "macro-loops": lambda: macro_loops(args, scratch),
     }
     try:
         for name, task in tasks.items():

@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTableView>
 #include <QTimer>
@@ -196,9 +197,13 @@ void MacroEditor::buildView()
     controls->addWidget(progress_);
     exestop_ = new QPushButton(executeTitle_);
     exestop_->setObjectName(QStringLiteral("ma_exestop"));
-    exestop_->setToolTip(QStringLiteral("Run the macro, or stop its timer or perl job"));
+    exestop_->setToolTip(
+        QStringLiteral("Run the macro, or stop its run, timer or perl job (Escape stops a run)"));
     exestop_->setAutoDefault(false);
     connect(exestop_, &QPushButton::clicked, this, [this] { ma_execute(); });
+    auto* stop = new QShortcut(QKeySequence(Qt::Key_Escape), content);
+    stop->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(stop, &QShortcut::activated, this, [] { Macro::requestStop(); });
     controls->addWidget(exestop_);
     editorColumn->addLayout(controls);
     upright->addWidget(editorPart);
@@ -393,6 +398,12 @@ void MacroEditor::ma_execute()
     if (row < 0)
         return;
     const std::shared_ptr<Macro> macro = MA[std::size_t(row)];
+    // While a run goes the button is Stop: a press never starts a second run.
+    if (Macro::runInProgress()) {
+        Macro::requestStop();
+        macro->stopTimer();
+        return;
+    }
     if (macro->timerRunning())
         macro->stopTimer();
     else

@@ -21,7 +21,7 @@ public:
     TextBoxItem* currentText() const override { return m_.T; }
     GraphicItem* currentGraphic() const override { return m_.G; }
     DocumentWindowQt* windowOf(VexaDocument* document) const override { return Manager::windowOf(document); }
-    QHash<QString, double>& numericVariables() override { return m_.GV; }
+    NumericVariables& numericVariables() override { return m_.GV; }
     const ManagerServices& variableScope() const override { return m_; }
     void showInspectorFrame(bool show, const QString& missing) override
     {

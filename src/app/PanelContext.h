@@ -9,6 +9,8 @@
 //
 // Main thread only.
 
+#include "model/NumericVariables.h"
+
 #include <QHash>
 #include <QScopedValueRollback>
 #include <QString>
@@ -44,7 +46,7 @@ public:
 
     // --- variables --------------------------------------------------------------------------------------
     // The numeric variables shared by expressions, macros and tools.
-    virtual QHash<QString, double>& numericVariables() = 0;
+    virtual NumericVariables& numericVariables() = 0;
     // Where the drawing pass takes them from, for checks that parse an
     // expression exactly as the drawing will.
     virtual const ManagerServices& variableScope() const = 0;

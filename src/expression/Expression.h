@@ -98,6 +98,14 @@ public:
     // match.
     double resultValueReparsed();
 
+    // Whether resultValue() reads nothing but the slots it loads: no
+    // undefined name, no error, no random draw. Such a text gives the same
+    // value for the same slot values, however often it is evaluated.
+    bool replaysPure() const { return program_.selfContained() && !program_.drawsRandom(); }
+    bool replaysSelfContained() const { return program_.selfContained(); }
+    // The slots resultValue() reads, each once.
+    std::vector<int> loadedSlots() const { return program_.loadedSlots(); }
+
     // Whether the last evaluation (parse, resultValue) of this object raised
     // an error.
     bool failed() const { return failed_; }

@@ -299,6 +299,25 @@ void ExpressionProgram::finish()
     stack_.assign(static_cast<size_t>(maxDepth_) + 1, 0.0);
 }
 
+bool ExpressionProgram::drawsRandom() const
+{
+    return std::any_of(code_.begin(), code_.end(), [](const Instr& i) { return i.op == Op::Rnd; });
+}
+
+bool ExpressionProgram::hasFail() const
+{
+    return std::any_of(code_.begin(), code_.end(), [](const Instr& i) { return i.op == Op::Fail; });
+}
+
+std::vector<int> ExpressionProgram::loadedSlots() const
+{
+    std::vector<int> slots;
+    for (const Instr& i : code_)
+        if (i.op == Op::Load && std::find(slots.begin(), slots.end(), i.a) == slots.end())
+            slots.push_back(i.a);
+    return slots;
+}
+
 void ExpressionProgram::resolve(const std::vector<std::string>& names)
 {
     for (Instr& i : code_) {

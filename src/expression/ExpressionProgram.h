@@ -56,6 +56,12 @@ public:
     void finish();
 
     bool empty() const { return code_.empty(); }
+    // What a replay reads besides constants: whether it draws random
+    // numbers, raises an error or names something undefined, and the slots
+    // it loads.
+    bool drawsRandom() const;
+    bool selfContained() const { return unresolvedLeft_ == 0 && failMessage_.empty() && !hasFail(); }
+    std::vector<int> loadedSlots() const;
     size_t size() const { return code_.size(); }
 
     // Names that were undefined when compiled may have been defined since
@@ -116,6 +122,7 @@ private:
         std::string message;
     };
 
+    bool hasFail() const;
     void push(Instr i, int depthChange);
     bool lastIsConst(size_t n) const;
     size_t lastOperandStart() const;

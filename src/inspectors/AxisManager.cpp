@@ -144,7 +144,7 @@ void AxisManager::update()
         u.synerror->clear();
         Expression e;
         e.setNoAlert();
-        QHash<QString, double>& variables = context_.numericVariables();
+        NumericVariables& variables = context_.numericVariables();
         variables.insert(QStringLiteral("v"), 1);
         e.setVars(variables).setVar("v", 1);
         if (!e.parse(s.scaleexpr)) {

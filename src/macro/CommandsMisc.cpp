@@ -384,8 +384,10 @@ void doBrowse(Macro& m, const MacroCommandCall&)
 
 void doInput(Macro& m, const MacroCommandCall&)
 {
-    if (m.M)
-        m.M->getInput(m.O[0] ? m.S.value(0) : QStringLiteral("Enter value"));
+    // Cancel stops the macro, as Cancel in ask does: going on with no
+    // answer would run the rest on a value the user did not give.
+    if (m.M && !m.M->getInput(m.O[0] ? m.S.value(0) : QStringLiteral("Enter value")))
+        m.CANCEL = 1;
 }
 
 void doPlot(Macro& m, const MacroCommandCall&)
@@ -431,8 +433,7 @@ void doClr(Macro& m, const MacroCommandCall&)
 
 void doSetvar(Macro& m, const MacroCommandCall&)
 {
-    if (m.M)
-        m.M->services().setVar(m.S.value(0), m.D[1]);
+    m.setVariable(m.S.value(0), m.D[1]);
 }
 
 void doSetstring(Macro& m, const MacroCommandCall&)

@@ -7,6 +7,7 @@
 #include "platform/RegularFile.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
@@ -32,6 +33,8 @@ std::vector<Macro*>& liveMacros()
 
 // Defined with the run (MacroRun.cpp).
 int& macroActiveRuns();
+bool& macroStopRequested();
+Macro*& macroRunning();
 
 Macro::Macro()
         : alive_(std::make_shared<bool>(true))
@@ -51,6 +54,8 @@ Macro::Macro(const QString& name_, const QString& source, int shortcut_, int typ
 Macro::~Macro()
 {
     *alive_ = false;
+    if (macroRunning() == this)
+        macroRunning() = nullptr;
     if (T1) {
         T1->stop();
         T1->disconnect();
@@ -211,6 +216,12 @@ bool Macro::runInProgress()
     return macroActiveRuns() > 0;
 }
 
+void Macro::requestStop()
+{
+    if (runInProgress())
+        macroStopRequested() = true;
+}
+
 void Macro::waitProcessingEvents(double seconds)
 {
     if (!(seconds > 0))
@@ -219,9 +230,20 @@ void Macro::waitProcessingEvents(double seconds)
     const auto micro = static_cast<long long>(seconds * 1e6);
     const auto ms = static_cast<int>(micro / 1000);
     if (ms > 0 && QCoreApplication::instance()) {
-        QEventLoop loop;
-        QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-        loop.exec();
+        if (Macro* running = macroRunning())
+            running->showStopWhileRunning();
+        // In short turns, so that a Stop pressed meanwhile ends the wait.
+        constexpr int turnMs = 50;
+        QElapsedTimer clock;
+        clock.start();
+        for (qint64 left = ms; left > 0 && !macroStopRequested(); left = ms - clock.elapsed()) {
+            QEventLoop loop;
+            QTimer::singleShot(int(std::min<qint64>(left, turnMs)), Qt::PreciseTimer, &loop,
+                               &QEventLoop::quit);
+            loop.exec();
+        }
+        if (macroStopRequested())
+            return;
     } else if (ms > 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }

@@ -49,6 +49,8 @@ enum MacroType : int { MacroTypeLanguage = 0, MacroTypePerlImport = 1, MacroType
 class Macro : public ArchivableObject {
 public:
     static constexpr int SlotCount = 16;
+    // The variables a run refreshes before every evaluation.
+    static constexpr int RunVariableCount = 33;
     using Flag = std::uint8_t;
 
     Macro();
@@ -183,6 +185,8 @@ public:
     // Refreshes the run variables in the numeric variables and hands them
     // to the expression.
     void setupexpr(Expression& e);
+    // Stores a numeric variable for a command of the run (setvar).
+    void setVariable(const QString& variable, double value);
     QColor getColor(double c1, double c2, double c3) const;
     QColor getColor(double c1, double c2, double c3, double alpha) const;
     // The colour arguments of the commands, in their two forms: the word at
@@ -220,7 +224,13 @@ public:
     // perl or asks for input). Runs do not nest: a timer tick then is
     // dropped, another start beeps.
     static bool runInProgress();
-    // Waits the seconds while the user interface stays responsive.
+    // The user's Stop (the Execute button while a run goes, Escape in the
+    // macro window): the run in progress ends before its next command, a
+    // wait or a wait for perl ends at once (the perl job is ended), and the
+    // run counts as cancelled. Nothing when no run goes.
+    static void requestStop();
+    // Waits the seconds while the user interface stays responsive; a Stop
+    // ends the wait early.
     static void waitProcessingEvents(double seconds);
 
     // The tokeniser script; empty means resources/perl/parsemacro.pl.
@@ -243,6 +253,33 @@ private:
                       bool fromMacro);
     // Documents closing under running perl jobs.
     static void perlDocumentWillClose(VexaDocument* document);
+
+    // The run has handed the event loop a turn: Execute reads Stop until
+    // the run ends.
+    void showStopWhileRunning();
+    bool showsStop_ = false;
+
+    // --- expressions kept across passes (MacroArguments.cpp) ---
+    // The variables a run refreshes before every evaluation ("nb", "l",
+    // "lx", ...), in one table.
+    struct RunVariables {
+        std::array<double, RunVariableCount> value{};
+        std::array<bool, RunVariableCount> present{}; // set by this evaluation
+        std::array<double, RunVariableCount> written{}; // what GV holds from us
+        std::array<bool, RunVariableCount> writtenValid{};
+        QString inputText; // "input" as last read, and its value
+        double inputValue = 0;
+    };
+    struct CachedExpression;
+    // Writes the run variables that changed into GV; all of them after a
+    // change of GV that did not come from here.
+    void refreshRunVariables();
+    void noteForeignVariableChanges();
+    std::optional<double> evaluateKept(CachedExpression& kept);
+    RunVariables run_;
+    std::uint64_t variablesSeen_ = ~std::uint64_t(0); // GV's stamp after our last write
+    std::uint64_t variablesVersion_ = 0; // advances with every change of GV not ours
+    QHash<QString, std::shared_ptr<CachedExpression>> kept_;
 
     QTimer* T1 = nullptr; // owned; see stopTimer
     std::shared_ptr<bool> alive_;

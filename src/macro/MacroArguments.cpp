@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <set>
@@ -126,10 +127,21 @@ void Macro::refreshStringVariables()
 {
     if (!M)
         return;
-    M->stringVariables().insert(QStringLiteral("date"), dateText(M->TDF()));
-    M->stringVariables().insert(QStringLiteral("time"), clockText());
-    M->stringVariables().insert(QStringLiteral("home"), QDir::homePath());
-    M->stringVariables().insert(QStringLiteral("user"), loginName());
+    // Every command refreshes them: written only where the text changed.
+    static const QString date = QStringLiteral("date"), time = QStringLiteral("time"),
+                         home = QStringLiteral("home"), user = QStringLiteral("user");
+    QHash<QString, QString>& texts = M->stringVariables();
+    auto put = [&texts](const QString& key, const QString& text) {
+        const auto it = texts.find(key);
+        if (it == texts.end())
+            texts.insert(key, text);
+        else if (it.value() != text)
+            it.value() = text;
+    };
+    put(date, dateText(M->TDF()));
+    put(time, clockText());
+    put(home, QDir::homePath());
+    put(user, loginName());
 }
 
 bool Macro::chk(const QString& command, const QString& signature, int minimum, const QStringList& tokens)
@@ -234,10 +246,223 @@ std::optional<QString> Macro::convertText(const QString& token) const
 
 // --- expressions ---------------------------------------------------------------------------
 
+// A text compiled once and evaluated again at every later pass: the
+// variables it reads are looked up by name when it is compiled and again
+// only after GV changed in a way the run did not make itself.
+struct Macro::CachedExpression {
+    Expression e;
+    struct Read {
+        int slot;
+        int runVariable; // index into the run variables, or -1
+        QString name;
+    };
+    std::vector<Read> reads;
+    std::uint64_t boundVersion = 0;
+    // parse() evaluates once and the value is taken by a second evaluation:
+    // a text that draws random numbers draws two per use, as it always has.
+    bool evaluatesTwice = false;
+};
+
+namespace {
+
+// clang-format off
+const char* const runVariableNames[] = {
+    "nb", "cb", "l", "timercount", "lx", "ly", "lxe", "lye", "textwidth", "textheight",
+    "framewidth", "marginleft", "marginright", "margintop", "marginbottom",
+    "frameleft", "frameright", "frametop", "framebottom", "viewwidth", "viewheight",
+    "windowwidth", "windowheight", "input", "xmin1", "xmax1", "ymin1", "ymax1",
+    "xmin2", "xmax2", "ymin2", "ymax2", "ut",
+};
+// clang-format on
+enum RunVariable { RvLx = 4, RvLy, RvLxe, RvLye };
+
+const std::array<QString, Macro::RunVariableCount>& runVariableKeys()
+{
+    static_assert(std::size(runVariableNames) == Macro::RunVariableCount);
+    static const std::array<QString, Macro::RunVariableCount> keys = [] {
+        std::array<QString, Macro::RunVariableCount> k;
+        for (int i = 0; i < Macro::RunVariableCount; ++i)
+            k[std::size_t(i)] = QString::fromLatin1(runVariableNames[i]);
+        return k;
+    }();
+    return keys;
+}
+
+int runVariableIndex(const char* name)
+{
+    for (int i = 0; i < Macro::RunVariableCount; ++i)
+        if (std::strcmp(runVariableNames[i], name) == 0)
+            return i;
+    return -1;
+}
+
+int runVariableIndex(const QString& name)
+{
+    const auto& keys = runVariableKeys();
+    for (int i = 0; i < Macro::RunVariableCount; ++i)
+        if (keys[std::size_t(i)] == name)
+            return i;
+    return -1;
+}
+
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Enough for any macro; a text made anew at every pass must not grow the
+// table without end.
+constexpr int maxKeptExpressions = 4096;
+
+} // namespace
+
+void Macro::noteForeignVariableChanges()
+{
+    if (!M)
+        return;
+    const std::uint64_t stamp = M->services().GV.stamp();
+    if (stamp == variablesSeen_)
+        return;
+    // Somebody else wrote: values kept from GV are looked up again, and
+    // what GV holds of ours is no longer known.
+    ++variablesVersion_;
+    run_.writtenValid.fill(false);
+    variablesSeen_ = stamp;
+}
+
+void Macro::refreshRunVariables()
+{
+    noteForeignVariableChanges();
+    run_.present.fill(false);
+    if (!M || !PD)
+        return;
+    ManagerServices& services = M->services();
+    std::size_t k = 0;
+    auto set = [this, &k](double value) {
+        run_.value[k] = value;
+        run_.present[k] = true;
+        ++k;
+    };
+    set(PD->bufferCount());
+    set(PD->current);
+    set(LOOPVAL);
+    set(timercount);
+    k = RvLx;
+    if (LOOPMODE == 3 && LOOPBUFFER >= 0 && LOOPBUFFER < PD->bufferCount()) {
+        const DataBuffer& b = *PD->DB[std::size_t(LOOPBUFFER)];
+        const int p = truncated(LOOPVAL);
+        if (p >= 0 && p < b.nop()) {
+            set(b.xDoubleValueAt(p));
+            set(b.yDoubleValueAt(p));
+            set(b.xDoubleErrorAt(p));
+            set(b.yDoubleErrorAt(p));
+        }
+    }
+    k = RvLye + 1;
+    const QSizeF view = PV ? PV->boundsSize() : QSizeF(0, 0);
+    const VexaDocument* main = services.MPD;
+    const QSizeF window = main && main->PV ? main->PV->boundsSize() : QSizeF(0, 0);
+    set(tw);
+    set(th);
+    set(PD->page.framewidth);
+    set(PD->page.marginleft);
+    set(PD->page.marginright);
+    set(PD->page.margintop);
+    set(PD->page.marginbottom);
+    set(PD->page.marginleft);
+    set(view.width() - PD->page.marginright);
+    set(view.height() - PD->page.margintop);
+    set(PD->page.marginbottom);
+    set(view.width());
+    set(view.height());
+    set(window.width());
+    set(window.height());
+    const QString input = M->inputPanelValue();
+    if (input != run_.inputText || input.isEmpty()) {
+        run_.inputText = input;
+        run_.inputValue = doubleValueOf(input);
+    }
+    set(run_.inputValue);
+    set(PD->xmin1);
+    set(PD->xmax1);
+    set(PD->ymin1);
+    set(PD->ymax1);
+    set(PD->xmin2);
+    set(PD->xmax2);
+    set(PD->ymin2);
+    set(PD->ymax2);
+    set(double(std::time(nullptr)));
+
+    // Only what changed is written: a pass of a loop changes "l".
+    const auto& keys = runVariableKeys();
+    for (std::size_t i = 0; i < std::size_t(RunVariableCount); ++i) {
+        if (!run_.present[i] || (run_.writtenValid[i] && sameBits(run_.written[i], run_.value[i])))
+            continue;
+        services.GV.insert(keys[i], run_.value[i]);
+        run_.written[i] = run_.value[i];
+        run_.writtenValid[i] = true;
+    }
+    variablesSeen_ = services.GV.stamp();
+}
+
+void Macro::setVariable(const QString& variable, double value)
+{
+    if (!M)
+        return;
+    NumericVariables& variables = M->services().GV;
+    const bool ours = variables.stamp() == variablesSeen_;
+    variables.insert(variable, value);
+    // Expressions that read the name look it up again; the run variables
+    // are known still, unless this was one of them.
+    ++variablesVersion_;
+    if (ours) {
+        variablesSeen_ = variables.stamp();
+        if (const int i = runVariableIndex(variable); i >= 0)
+            run_.writtenValid[std::size_t(i)] = false;
+    }
+}
+
+std::optional<double> Macro::evaluateKept(CachedExpression& kept)
+{
+    const NumericVariables* variables = M ? &M->services().GV : nullptr;
+    const bool rebind = kept.boundVersion != variablesVersion_;
+    for (const CachedExpression::Read& r : kept.reads) {
+        if (r.runVariable >= 0 && run_.present[std::size_t(r.runVariable)]) {
+            kept.e.setValue(r.slot, run_.value[std::size_t(r.runVariable)]);
+            continue;
+        }
+        if (!rebind && r.runVariable < 0)
+            continue;
+        // Gone from GV since: compiled again, as it would fail now.
+        const auto it = variables ? variables->constFind(r.name) : NumericVariables::const_iterator();
+        if (!variables || it == variables->constEnd())
+            return std::nullopt;
+        kept.e.setValue(r.slot, it.value());
+    }
+    kept.boundVersion = variablesVersion_;
+    double v = kept.e.resultValue();
+    if (kept.evaluatesTwice && !kept.e.failed())
+        v = kept.e.resultValue();
+    if (kept.e.failed())
+        return std::nullopt;
+    return v;
+}
+
 std::optional<double> Macro::evaluate(const QString& text, bool report, QString* error)
 {
-    Expression e;
-    setupexpr(e);
+    refreshRunVariables();
+    if (const auto found = kept_.constFind(text); found != kept_.constEnd()) {
+        // Held: a command of the expression may reach this text again.
+        const std::shared_ptr<CachedExpression> kept = found.value();
+        if (const std::optional<double> v = evaluateKept(*kept))
+            return v;
+        kept_.remove(text);
+    }
+
+    auto kept = std::make_shared<CachedExpression>();
+    Expression& e = kept->e;
+    if (M)
+        e.setVars(M->services().GV);
     if (!report)
         e.setNoError();
     e.setNoAlert();
@@ -256,6 +481,17 @@ std::optional<double> Macro::evaluate(const QString& text, bool report, QString*
         if (error)
             *error = Expression::errortext();
         return std::nullopt;
+    }
+    // Texts that fail or name what is undefined are compiled at every use:
+    // their messages and a later definition are then exactly as ever.
+    if (e.replaysSelfContained()) {
+        for (int slot : e.loadedSlots())
+            kept->reads.push_back({slot, runVariableIndex(e.name(slot)), QString::fromLatin1(e.name(slot))});
+        kept->boundVersion = variablesVersion_;
+        kept->evaluatesTwice = !e.replaysPure();
+        if (kept_.size() >= maxKeptExpressions)
+            kept_.clear();
+        kept_.insert(text, std::move(kept));
     }
     return v;
 }
@@ -297,53 +533,8 @@ void Macro::setupexpr(Expression& e)
 {
     if (!M)
         return;
-    ManagerServices& services = M->services();
-    if (PD) {
-        auto set = [&services](const char* key, double value) { services.setVar(QLatin1String(key), value); };
-        set("nb", PD->bufferCount());
-        set("cb", PD->current);
-        set("l", LOOPVAL);
-        set("timercount", timercount);
-        if (LOOPMODE == 3 && LOOPBUFFER >= 0 && LOOPBUFFER < PD->bufferCount()) {
-            const DataBuffer& b = *PD->DB[std::size_t(LOOPBUFFER)];
-            const int p = truncated(LOOPVAL);
-            if (p >= 0 && p < b.nop()) {
-                set("lx", b.xDoubleValueAt(p));
-                set("ly", b.yDoubleValueAt(p));
-                set("lxe", b.xDoubleErrorAt(p));
-                set("lye", b.yDoubleErrorAt(p));
-            }
-        }
-        const QSizeF view = PV ? PV->boundsSize() : QSizeF(0, 0);
-        const VexaDocument* main = services.MPD;
-        const QSizeF window = main && main->PV ? main->PV->boundsSize() : QSizeF(0, 0);
-        set("textwidth", tw);
-        set("textheight", th);
-        set("framewidth", PD->page.framewidth);
-        set("marginleft", PD->page.marginleft);
-        set("marginright", PD->page.marginright);
-        set("margintop", PD->page.margintop);
-        set("marginbottom", PD->page.marginbottom);
-        set("frameleft", PD->page.marginleft);
-        set("frameright", view.width() - PD->page.marginright);
-        set("frametop", view.height() - PD->page.margintop);
-        set("framebottom", PD->page.marginbottom);
-        set("viewwidth", view.width());
-        set("viewheight", view.height());
-        set("windowwidth", window.width());
-        set("windowheight", window.height());
-        set("input", doubleValueOf(M->inputPanelValue()));
-        set("xmin1", PD->xmin1);
-        set("xmax1", PD->xmax1);
-        set("ymin1", PD->ymin1);
-        set("ymax1", PD->ymax1);
-        set("xmin2", PD->xmin2);
-        set("xmax2", PD->xmax2);
-        set("ymin2", PD->ymin2);
-        set("ymax2", PD->ymax2);
-        set("ut", double(std::time(nullptr)));
-    }
-    e.setVars(services.GV);
+    refreshRunVariables();
+    e.setVars(M->services().GV);
 }
 
 // --- colours ---------------------------------------------------------------------------------

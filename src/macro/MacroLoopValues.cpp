@@ -2,10 +2,16 @@
 
 #include "platform/CNumber.h"
 
+#include <cmath>
+
 namespace {
 
 double throughG(double v)
 {
+    // A whole number of at most six digits reads back as itself: the
+    // common loop over 0, 1, 2, ... needs no text.
+    if (v > -1e6 && v < 1e6 && v == double(static_cast<long long>(v)) && !(v == 0 && std::signbit(v)))
+        return v;
     return CNumber::parsePrefix(CNumber::format("%g", v));
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Alert.h"
 #include "view/VexaView.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -17,6 +18,18 @@ int& macroActiveRuns()
 {
     static int runs = 0;
     return runs;
+}
+
+bool& macroStopRequested()
+{
+    static bool requested = false;
+    return requested;
+}
+
+Macro*& macroRunning()
+{
+    static Macro* running = nullptr;
+    return running;
 }
 
 namespace {
@@ -32,10 +45,25 @@ bool isWord(const QString& token, const char* word)
     return token.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
 
+// How long a run may keep the event loop waiting: long enough that the
+// turns cost nothing measurable, short enough that the window repaints and
+// Stop or Escape reaches the run at once.
+constexpr qint64 eventTurnMs = 50;
+// Commands between two looks at the clock.
+constexpr int commandsPerClockLook = 64;
+
 class RunScope {
 public:
-    RunScope() { ++macroActiveRuns(); }
-    ~RunScope() { --macroActiveRuns(); }
+    explicit RunScope(Macro* macro)
+    {
+        ++macroActiveRuns();
+        macroRunning() = macro;
+    }
+    ~RunScope()
+    {
+        --macroActiveRuns();
+        macroRunning() = nullptr;
+    }
     RunScope(const RunScope&) = delete;
     RunScope& operator=(const RunScope&) = delete;
 };
@@ -59,6 +87,12 @@ void Macro::run(MacroHost& host, VexaDocument& document)
 
 void Macro::run(MacroHost& host, VexaDocument* document)
 {
+    // A start while a run goes (a press that reached the window during one
+    // of its turns) must not swap the document under that run.
+    if (type == MacroTypeLanguage && runInProgress()) {
+        Alert::beep();
+        return;
+    }
     M = &host;
     PD = document;
     if (type == MacroTypePerlImport)
@@ -78,7 +112,7 @@ void Macro::executeMacro()
         Alert::beep();
         return;
     }
-    RunScope scope;
+    RunScope scope(this);
     const std::shared_ptr<bool> alive = alive_;
 
     ++timercount;
@@ -133,7 +167,39 @@ void Macro::executeMacro()
     }
     PV = PD->PV;
 
+    macroStopRequested() = false;
+    QElapsedTimer sinceTurn;
+    sinceTurn.start();
+    int untilClockLook = commandsPerClockLook;
+    showsStop_ = false;
+    const auto endRun = [&] {
+        macroStopRequested() = false;
+        if (showsStop_ && M && !timerRunning() && MAP == PerlJobState::Idle)
+            M->setExecuteButtonTitle(QStringLiteral("Execute"));
+        showsStop_ = false;
+    };
+
     for (int n = 0; n < CMD.size();) {
+        // Input that arrives meanwhile is handled now, not queued behind the
+        // run: a press of Stop or Escape ends it, any other start of a run
+        // beeps (runs do not nest).
+        if (--untilClockLook <= 0) {
+            untilClockLook = commandsPerClockLook;
+            if (sinceTurn.elapsed() >= eventTurnMs) {
+                showStopWhileRunning();
+                QCoreApplication::processEvents();
+                if (!*alive) {
+                    macroStopRequested() = false;
+                    return;
+                }
+                sinceTurn.restart();
+            }
+        }
+        if (macroStopRequested()) {
+            macroMsg(QStringLiteral("Macro stopped\n"));
+            CANCEL = 1;
+            break;
+        }
         OK = 0;
         M->reloadBufferList();
         const QStringList command = CMD[n];
@@ -142,20 +208,26 @@ void Macro::executeMacro()
         if (!skipped) {
             const int reportsBefore = failureReports();
             execute(command, n);
-            if (!*alive)
+            if (!*alive) {
+                macroStopRequested() = false;
                 return;
+            }
             if (!OK) {
                 macroError(QStringLiteral("Unkown command: %1\n").arg(echoedCommand(command)));
                 ++ERR;
             }
             waitForPerl();
-            if (!*alive)
+            if (!*alive) {
+                macroStopRequested() = false;
                 return;
+            }
             // One failure per command, however many ways it was reported.
             if (failureReports() > reportsBefore)
                 ++failures;
             if (ERR > 0 || CANCEL == 1 || QUITTING == 1)
                 break;
+            if (macroStopRequested())
+                continue; // reported at the top
             if (LOOPNEXT == 1) {
                 LOOPNEXT = 0;
                 if (!LOOP.empty()) {
@@ -170,11 +242,21 @@ void Macro::executeMacro()
         ++n;
     }
 
+    endRun();
     // A document closed by the run (or under it) has nothing left to redraw.
     if (PD)
         PD->replot();
     // The tokeniser removes the source file and the inline perl file.
     inlineperl.clear();
+}
+
+void Macro::showStopWhileRunning()
+{
+    // Only a run that lasts: a short one would flicker the button.
+    if (showsStop_ || !M)
+        return;
+    showsStop_ = true;
+    M->setExecuteButtonTitle(QStringLiteral("Stop"));
 }
 
 int Macro::failureReports() const
@@ -220,6 +302,10 @@ void Macro::waitForPerl()
         QElapsedTimer clock;
         clock.start();
         while (M->perlWaitFlag() == PerlJobState::Running) {
+            if (macroStopRequested()) {
+                M->terminatePerlTask();
+                break;
+            }
             if (double(clock.elapsed()) / 1000.0 > limit) {
                 M->terminatePerlTask();
                 macroError(QStringLiteral("timeout on perl execution, you may set the timeout with "

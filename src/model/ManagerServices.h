@@ -10,6 +10,7 @@
 // behaves as an idle application: no print mode, no current document, no
 // tool, no selection.
 
+#include "model/NumericVariables.h"
 #include "model/Tool.h"
 
 #include <QHash>
@@ -35,7 +36,7 @@ public:
     TextBoxItem* T = nullptr; // current text box
     GraphicItem* G = nullptr; // current graphic; at most one of T and G is set
     // Numeric variables shared by expressions, macros, tools and operations.
-    QHash<QString, double> GV;
+    NumericVariables GV;
     // 1 while a graph is printed, exported as a picture or copied.
     std::uint8_t printmode = 0;
     // The "show warnings" preference.

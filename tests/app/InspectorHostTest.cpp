@@ -32,7 +32,7 @@ public:
     TextBoxItem* currentText() const override { return nullptr; }
     GraphicItem* currentGraphic() const override { return nullptr; }
     DocumentWindowQt* windowOf(VexaDocument*) const override { return nullptr; }
-    QHash<QString, double>& numericVariables() override { return services.GV; }
+    NumericVariables& numericVariables() override { return services.GV; }
     const ManagerServices& variableScope() const override { return services; }
     void showInspectorFrame(bool, const QString&) override { }
     void refresh() override { ++refreshes; }

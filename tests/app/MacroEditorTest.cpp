@@ -32,8 +32,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QShortcut>
 #include <QTableView>
 #include <QTextCursor>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -436,6 +438,37 @@ TEST(MacroList, ExecuteStopsARunningTimerInsteadOfRunning)
     ScriptedAlerts alerts{1};
     f.e.ma_delete(false);
     EXPECT_TRUE(again.expired());
+}
+
+TEST(MacroList, ExecuteDuringARunIsStopAndEscapeStopsToo)
+{
+    EditorFixture f(
+        {{QStringLiteral("long"), QStringLiteral("print start\nloop 3000000\nendloop\nprint done"), 0, 0}});
+    f.document();
+    // A press on the button while the run goes, then one more after it
+    // has stopped: one run, stopped; the late press starts the next one.
+    QString titleWhileRunning;
+    QTimer::singleShot(150, [&] {
+        titleWhileRunning = f.e.ma_exestop()->text();
+        f.e.ma_exestop()->click();
+    });
+    f.e.ma_execute();
+    EXPECT_EQ(titleWhileRunning, QStringLiteral("Stop"));
+    EXPECT_EQ(f.e.ma_exestop()->text(), QStringLiteral("Execute"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.m.console().text(), QStringLiteral("start \nMacro stopped\n"));
+
+    // Escape in the macro window.
+    f.e.ma_clr();
+    QShortcut* escape = nullptr;
+    for (QShortcut* s : f.e.ma_exestop()->window()->findChildren<QShortcut*>())
+        if (s->key() == QKeySequence(Qt::Key_Escape)
+            && qobject_cast<QWidget*>(s->parent())->isAncestorOf(f.e.ma_src()))
+            escape = s;
+    ASSERT_NE(escape, nullptr);
+    QTimer::singleShot(150, [escape] { emit escape->activated(); });
+    f.e.ma_execute();
+    EXPECT_EQ(f.m.console().text(), QStringLiteral("start \nMacro stopped\n"));
 }
 
 TEST(MacroList, ExportAndImportRoundTrip)

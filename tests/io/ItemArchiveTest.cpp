@@ -495,7 +495,11 @@ TEST(ItemArchiveTest, TablesInATextBoxOpenWithinBoundsAndWhatIsLeftOutIsNoted)
 {
     Page source;
     source.box(QStringLiteral("PLACEHOLDER"));
-    const QByteArray clean = saved(source.doc);
+    // The property-list form: its text can be edited in place, where the
+    // binary form's offsets would no longer fit.
+    KeyedArchiver coder;
+    DA::saveToCoder(source.doc, coder);
+    const QByteArray clean = coder.encodedData();
     ASSERT_TRUE(clean.contains("PLACEHOLDER"));
 
     auto repeat = [](const char* unit, int n) { return QString::fromLatin1(unit).repeated(n); };

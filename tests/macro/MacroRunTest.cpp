@@ -343,3 +343,109 @@ TEST(MacroRun, LongLoopsRunToTheirEnd)
         EXPECT_EQ(host.bufferListReloads, c.commands);
     }
 }
+
+TEST(MacroStop, ALongRunStopsFromTheEventLoopAndShowsStopMeanwhile)
+{
+    // The run hands the event loop a turn now and then: a Stop pressed
+    // there ends it before its next command, a sleep or a perl wait at once.
+    const struct {
+        const char* source;
+    } cases[] = {
+        {"loop 3000000\nsetvar a l*2\nendloop\nprint done"},
+        {"print before\nsleep 30\nprint done"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        FakeMacroHost host;
+        host.currentDocument();
+        QString titleWhileRunning;
+        QTimer::singleShot(200, [&host, &titleWhileRunning] {
+            titleWhileRunning = host.executeTitle;
+            Macro::requestStop();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        const QString console = runMacro(host, QString::fromUtf8(c.source));
+        EXPECT_LT(clock.elapsed(), 20000) << "stopped, not run to its end";
+        EXPECT_FALSE(console.contains(QStringLiteral("done"))) << console.toStdString();
+        EXPECT_TRUE(console.endsWith(QStringLiteral("Macro stopped\n"))) << console.toStdString();
+        EXPECT_TRUE(host.lastStopped);
+        EXPECT_EQ(host.lastFailures, 0) << "a stop is no failure";
+        EXPECT_EQ(titleWhileRunning, QStringLiteral("Stop"));
+        EXPECT_EQ(host.executeTitle, QStringLiteral("Execute"));
+        EXPECT_LT(host.manager.GV.value(QStringLiteral("a")), 2.0 * 2999999);
+    }
+}
+
+TEST(MacroStop, AStartDuringARunBeepsAndIsNotReplayedAfterIt)
+{
+    FakeMacroHost host;
+    host.currentDocument();
+    ScriptedAlerts alerts;
+    Macro m(QStringLiteral("long"), QStringLiteral("print start\nloop 3000000\nendloop"), 0, 0);
+    // The second press of Execute, then Stop.
+    QTimer::singleShot(100, [&] { m.run(host); });
+    QTimer::singleShot(300, [] { Macro::requestStop(); });
+    m.run(host);
+    EXPECT_TRUE(m.stopped());
+    // Whatever was pending has been handled; nothing starts another run.
+    spinUntil([] { return false; }, 300);
+    EXPECT_EQ(host.console, QStringLiteral("start \nMacro stopped\n"));
+    EXPECT_EQ(alerts.beeps(), 1);
+    // A stop asked for with no run going is not kept for the next run.
+    Macro::requestStop();
+    EXPECT_EQ(runMacro(host, QStringLiteral("loop 2\nendloop\nprint l")),
+              QStringLiteral("start \nMacro stopped\n1 "));
+}
+
+TEST(MacroRun, KeptExpressionsSeeEveryChangeOfTheirVariables)
+{
+    // Expressions are compiled once and kept across passes; what they read
+    // must be as fresh as if each pass compiled them again.
+    const struct {
+        const char* source;
+        const char* console;
+    } cases[] = {
+        // a variable made inside the loop: undefined at the first pass
+        {"loop 3\nif l > 0\nprint k\nendif\nsetvar k l*10\nendloop", "0 \n10 "},
+        // changed by a command between passes, read by the same text
+        {"setvar a 1\nloop 3\nsetvar a a*2\nprint a\nendloop", "2 \n4 \n8 "},
+        // a run variable overwritten by setvar is the run's again at the next evaluation
+        {"loop 2\nsetvar l 100\nprint l\nendloop", "0 \n1 "},
+        // nested loops (the inner one replaces the outer state)
+        {"loop 2\nprint l\nloop 3..4\nprint l*2\nendloop\nendloop", "0 \n6 \n8 "},
+        // dataloop values, and the buffer's point variables afterwards
+        {"dataloop 0\nprint l lx+ly lxe\nendloop\nprint lx", "0 0 0 \n1 11 0 \n2 22 0 \n2 "},
+        // nb follows buffers made during the loop
+        {"loop 2\nnewbuffer\nprint nb\nendloop", "2 \n3 "},
+        // a value through %g, with six digits
+        {"loop 0.1:0.25:0.05\nprint l*100\nendloop", "10 \n15 \n20 \n25 "},
+        // yes and no are 1 and 0 each time
+        {"loop 2\nprint yes l no\nendloop", "1 0 0 \n1 1 0 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        FakeMacroHost host;
+        host.currentDocument({3});
+        EXPECT_EQ(runMacro(host, QString::fromUtf8(c.source)), QString::fromUtf8(c.console));
+    }
+}
+
+TEST(MacroRun, KeptExpressionsFollowVariablesChangedOutsideTheRun)
+{
+    FakeMacroHost host;
+    host.currentDocument();
+    Macro m(QStringLiteral("again"), QStringLiteral("print k*2 l"), 0, 0);
+    host.manager.GV.insert(QStringLiteral("k"), 1);
+    m.run(host);
+    host.manager.GV.insert(QStringLiteral("k"), 5);
+    m.run(host);
+    // Removed: the text fails as an undefined name, as it always did.
+    host.manager.GV.remove(QStringLiteral("k"));
+    m.run(host);
+    EXPECT_EQ(host.console, QStringLiteral("2 0 \n10 0 \nk*2 0 "));
+    // The run variables stay what the run wrote, in GV too.
+    host.manager.GV.insert(QStringLiteral("l"), 42);
+    m.run(host);
+    EXPECT_EQ(host.manager.GV.value(QStringLiteral("l")), 0.0);
+}

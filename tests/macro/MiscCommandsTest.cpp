@@ -324,9 +324,13 @@ TEST(InteractionCommands, InputLandsInTheStringAndTheNumericVariable)
     ScriptedAlerts alerts;
     alerts.answerInput(QStringLiteral("12.5"));
     alerts.cancelInput();
+    // Cancel stops the macro, as Cancel in ask does.
     EXPECT_EQ(
         runMacro(host, QStringLiteral("input 'step?'\nprint $input input*2\ninput\nprint x$input input")),
-        QStringLiteral("12.5 25 \nx 0 "));
+        QStringLiteral("12.5 25 "));
+    EXPECT_TRUE(host.lastStopped);
+    EXPECT_EQ(host.lastFailures, 0);
+    EXPECT_EQ(host.SV.value(QStringLiteral("input")), QString()); // no stale answer
     ASSERT_EQ(alerts.inputRequests().size(), 2u);
     EXPECT_EQ(alerts.inputRequests()[0].message, QStringLiteral("step?"));
     EXPECT_EQ(alerts.inputRequests()[1].message, QStringLiteral("Enter value"));
