@@ -77,8 +77,7 @@ void idle(int milliseconds)
 
 // Waits until a whole turn of 200 ms goes by without a paint, for at most a
 // few seconds.
-template <typename Counter>
-void settlePaints(const Counter& counter)
+template <typename Counter> void settlePaints(const Counter& counter)
 {
     for (int turn = 0; turn < 20; ++turn) {
         const int before = counter.paints;
