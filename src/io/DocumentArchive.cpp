@@ -641,23 +641,28 @@ void encodeGraphics(KeyedArchiver& c, const VexaDocument& d)
     c.encodeArrayOfObjects(key("graphic"), ItemArchive::records<Graphic>(d.G));
 }
 
-// A damaged record is left out and noted; the rest of the document opens.
+// A damaged record, or an element that is none, is left out and noted; the
+// rest of the document opens. A list without a single record is damage.
+template <class T, class Item>
+std::vector<std::unique_ptr<Item>> decodeItems(Reader& r, const char* word, const char* what)
+{
+    const QString k = key(word);
+    ItemArchive::ListReading reading = ItemArchive::ListReading::Absent;
+    auto out = ItemArchive::decode<T, Item>(r.c, k, r.skippedItems, reading);
+    if (reading == ItemArchive::ListReading::NoRecords
+        || (reading == ItemArchive::ListReading::Absent && r.c.ok() && r.holdsOther(k)))
+        r.wrong(k, what);
+    return out;
+}
+
 std::vector<std::unique_ptr<TextBoxItem>> decodeTextBoxes(Reader& r)
 {
-    bool listed = false;
-    auto out = ItemArchive::decode<VexaTextView, TextBoxItem>(r.c, key("text"), r.skippedItems, listed);
-    if (!listed && r.holdsOther(key("text")))
-        r.wrong(key("text"), "list of text boxes");
-    return out;
+    return decodeItems<VexaTextView, TextBoxItem>(r, "text", "list of text boxes");
 }
 
 std::vector<std::unique_ptr<GraphicItem>> decodeGraphics(Reader& r)
 {
-    bool listed = false;
-    auto out = ItemArchive::decode<Graphic, GraphicItem>(r.c, key("graphic"), r.skippedItems, listed);
-    if (!listed && r.holdsOther(key("graphic")))
-        r.wrong(key("graphic"), "list of graphics");
-    return out;
+    return decodeItems<Graphic, GraphicItem>(r, "graphic", "list of graphics");
 }
 
 // --- loading -------------------------------------------------------------------------
@@ -834,6 +839,34 @@ std::vector<PendingSubview> decodeSubviews(Reader& r)
             break;
     }
     return out;
+}
+
+// A sub-view as its main document's file would hold it, its frame included:
+// two sub-views with the same fingerprint draw the same inset.
+QByteArray fingerprint(const VexaDocument& sub, const QRectF& frame)
+{
+    KeyedArchiver c;
+    saveToCoder(sub, c);
+    c.encodeDouble(key("subviewx"), frame.x());
+    c.encodeDouble(key("subviewy"), frame.y());
+    c.encodeDouble(key("subvieww"), frame.width());
+    c.encodeDouble(key("subviewh"), frame.height());
+    return c.encodedData();
+}
+
+// Leaves out the sub-views that the main document already holds as they are:
+// loading a file's sub-views a second time must not stack a copy on each.
+void dropHeldSubviews(const VexaDocument& main, std::vector<PendingSubview>& pending)
+{
+    if (main.SPD.empty() || pending.empty())
+        return;
+    std::vector<QByteArray> held;
+    for (const auto& sub : main.SPD)
+        if (const auto* view = sub ? dynamic_cast<const VexaView*>(sub->PV) : nullptr)
+            held.push_back(fingerprint(*sub, view->frame()));
+    std::erase_if(pending, [&held](const PendingSubview& p) {
+        return std::find(held.begin(), held.end(), fingerprint(*p.doc, p.frame)) != held.end();
+    });
 }
 
 void attachSubview(VexaDocument& main, PendingSubview&& pending, SubviewViews& views)
@@ -1167,8 +1200,11 @@ Outcome decodeAndCommit(VexaDocument& document, KeyedUnarchiver& coder, const Lo
         return record;
     });
 
+    // Sub-views come with a whole document, and with its texts and graphics:
+    // like those, an inset is something placed on the page. The sections of
+    // settings and data leave them where they are.
     std::vector<PendingSubview> subviews;
-    if (!document.subview)
+    if (!document.subview && (sections.whole || sections.textsAndGraphics))
         subviews = decodeSubviews(r);
 
     Staged s = prepare(document, sections);
@@ -1177,6 +1213,7 @@ Outcome decodeAndCommit(VexaDocument& document, KeyedUnarchiver& coder, const Lo
 
     if (!coder.ok())
         return refuse(coder.exceededLimits() ? pastTheLimits(coder) : coder.errorString());
+    dropHeldSubviews(document, subviews);
     commit(document, s);
     for (PendingSubview& sub : subviews)
         attachSubview(document, std::move(sub), views);

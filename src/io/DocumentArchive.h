@@ -59,8 +59,8 @@ enum PartialLoadSection : int {
 QString sectionTypeName(PartialLoadSection section);
 
 // What a load takes in from a document file: the whole document, or some of
-// its sections. "Fit" has no keys of its own: its load reads the version and
-// the sub-views alone, as every load does.
+// its sections. "Fit" has no keys of its own: its load reads the version
+// alone.
 struct LoadSections {
     bool whole = false; // every section, and the window's place and size
     bool layout = false; // page, legend and axes, their fonts and colours included
@@ -137,9 +137,11 @@ std::unique_ptr<VexaDocument> initWithCoder(KeyedUnarchiver& coder, const VexaDo
 
 // Loads the bytes of a file into the document: the whole document for the
 // type "VexaDocument", one section for a section's type name (any other type
-// reads nothing but "verno" and the sub-views). A main document appends the
-// file's sub-view documents, whatever the type, and their new views go to
-// views. Refused (Failed, titled fileOpenError(), nothing changed) when the
+// reads nothing but "verno"). A main document appends the file's sub-view
+// documents when it takes the whole document or its texts and graphics,
+// those it already holds as they are (the same record in the same frame)
+// left out, and their new views go to views; the other sections leave the
+// sub-views alone. Refused (Failed, titled fileOpenError(), nothing changed) when the
 // bytes are no Vexa document or are damaged. Items of the file that could
 // not be taken are left out: the document opens, and the outcome is done
 // with a notice titled ItemArchive::skippedTitle() that lists them.

@@ -39,35 +39,62 @@ std::vector<const ArchivableObject*> records(const std::vector<std::unique_ptr<I
     return out;
 }
 
-// The items stored under the key, in order. Each record that is damaged, is
-// of another class or is listed a second time is left out and noted in
-// `skipped`; one kept in part is noted there too. `listed` tells whether the key held a list of records at
-// all (it may have held nothing but damaged ones).
+// How a list of items read.
+enum class ListReading {
+    Absent, // the key holds no list of objects (or nothing)
+    Listed, // a list; its damaged elements, if any, are noted
+    NoRecords, // a list with elements but not one record of any kind in it
+};
+
+// The items stored under the key, in order. Each element that is damaged, is
+// of another class, is no object at all or is listed a second time is left
+// out and noted in `skipped`; one kept in part is noted there too. A list
+// that holds no record at all is no list of these items: nothing is noted
+// and the caller decides.
 template <class T, class Item>
 std::vector<std::unique_ptr<Item>> decode(KeyedUnarchiver& coder, const QString& key, QStringList& skipped,
-                                          bool& listed)
+                                          ListReading& reading)
 {
-    const qsizetype notesBefore = skipped.size();
     const QString kind = T::archiveClassName() == VexaTextView::archiveClassName()
         ? QStringLiteral("A text box")
         : QStringLiteral("A graphic");
-    T::Record::registerClass(coder, [&skipped, kind](const QString& why, bool kept) {
-        skipped << (kept ? cutNote(kind, why) : skippedNote(kind, why));
+    QStringList notes;
+    T::Record::registerClass(coder, [&notes, kind](const QString& why, bool kept) {
+        notes << (kept ? cutNote(kind, why) : skippedNote(kind, why));
     });
     std::vector<std::unique_ptr<Item>> out;
-    const auto objects = coder.decodeArrayOfObjects<ArchivableObject>(key);
-    for (const auto& object : objects) {
-        auto* record = dynamic_cast<typename T::Record*>(object.get());
-        auto item = record ? record->take() : nullptr;
-        if (!item) {
-            skipped << skippedNote(kind,
-                                   record ? QStringLiteral("It is listed twice.")
-                                          : QStringLiteral("It is no record of its kind."));
+    const auto elements = coder.decodeArrayElements(key);
+    if (!elements) {
+        reading = ListReading::Absent;
+        return out;
+    }
+    using Kind = KeyedUnarchiver::ElementKind;
+    int records = 0, others = 0;
+    for (const KeyedUnarchiver::Element& e : *elements) {
+        if (e.kind == Kind::Null)
+            continue;
+        if (e.kind == Kind::NotMade) { // a damaged record, noted as it was read
+            ++records;
             continue;
         }
-        out.push_back(std::move(item));
+        auto* record = dynamic_cast<typename T::Record*>(e.object.get());
+        if (!record) {
+            ++others;
+            notes << skippedNote(kind, QStringLiteral("It is no record of its kind."));
+            continue;
+        }
+        ++records;
+        if (auto item = record->take())
+            out.push_back(std::move(item));
+        else
+            notes << skippedNote(kind, QStringLiteral("It is listed twice."));
     }
-    listed = !objects.empty() || skipped.size() > notesBefore;
+    if (records == 0 && others > 0) {
+        reading = ListReading::NoRecords;
+        return {};
+    }
+    reading = ListReading::Listed;
+    skipped << notes;
     return out;
 }
 

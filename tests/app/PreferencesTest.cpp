@@ -604,3 +604,39 @@ TEST(PartialLoad, EachMenuItemMergesItsSectionOfTheChosenFile)
     EXPECT_EQ(alerts.requests()[0].title, QStringLiteral("File Open Error"));
     EXPECT_EQ(d.xmax1, 50);
 }
+
+// Whatever the section, the merged settings show at once: the document is
+// replotted after the load (a refused file changes nothing to show).
+TEST(PartialLoad, EveryLoadReplotsTheDocument)
+{
+    Manager m;
+    ScriptedAlerts alerts;
+    VexaDocument other;
+    other.page.backgroundcolor = QColor(10, 20, 30);
+    other.xmax1 = 50;
+    const QString file = TestSupport::scratchDir() + QStringLiteral("/replotted.vexa");
+    ASSERT_TRUE(DocumentArchive::writeToFile(other, file).ok());
+    QMenu* menu = nullptr;
+    for (QAction* a : m.fileMenu->actions())
+        if (a->menu() && a->text() == QStringLiteral("Load from Document"))
+            menu = a->menu();
+    ASSERT_NE(menu, nullptr);
+
+    VexaDocument& d = currentDocument(m);
+    QStringList answer = {file};
+    m.filePanel = [&answer](const Manager::FilePanelRequest&) { return answer; };
+    int replots = 0;
+    auto listening = d.listen([&replots](const DocumentChange&) { ++replots; });
+    for (QAction* a : menu->actions()) {
+        const int before = replots;
+        a->trigger();
+        EXPECT_GT(replots, before) << a->text().toStdString();
+    }
+    EXPECT_EQ(d.page.backgroundcolor, QColor(10, 20, 30));
+    EXPECT_TRUE(alerts.requests().empty());
+
+    answer = {AppFixtures::writeScratch(QStringLiteral("refused.vexa"), "no archive")};
+    const int before = replots;
+    menu->actions().front()->trigger();
+    EXPECT_EQ(replots, before);
+}

@@ -524,16 +524,16 @@ TEST(DocumentArchiveTest, PartialLoadsMergeOnlyTheirSection)
     };
     struct Case {
         DA::PartialLoadSection section;
-        bool layout, colors, fonts, data, range, texts;
+        bool layout, colors, fonts, data, range, texts, subviews;
     };
     const Case cases[] = {
-        {DA::SectionLayout, true, true, true, false, false, false},
-        {DA::SectionData, false, false, false, true, false, false},
-        {DA::SectionRange, false, false, false, false, true, false},
-        {DA::SectionColors, false, true, false, false, false, false},
-        {DA::SectionFonts, false, false, true, false, false, false},
-        {DA::SectionFit, false, false, false, false, false, false},
-        {DA::SectionTG, false, false, false, false, false, true},
+        {DA::SectionLayout, true, true, true, false, false, false, false},
+        {DA::SectionData, false, false, false, true, false, false, false},
+        {DA::SectionRange, false, false, false, false, true, false, false},
+        {DA::SectionColors, false, true, false, false, false, false, false},
+        {DA::SectionFonts, false, false, true, false, false, false, false},
+        {DA::SectionFit, false, false, false, false, false, false, false},
+        {DA::SectionTG, false, false, false, false, false, true, true},
     };
     for (const Case& c : cases) {
         Graph g;
@@ -550,8 +550,9 @@ TEST(DocumentArchiveTest, PartialLoadsMergeOnlyTheirSection)
 
         EXPECT_EQ(d.verno, 31) << at;
         EXPECT_EQ(d.resizewin, 0) << at;
-        EXPECT_EQ(d.SPD.size(), 1u) << at; // the file's sub-views come along, whatever the section
-        EXPECT_EQ(g.views.size(), 1u) << at;
+        // The file's sub-views come along with its texts and graphics only.
+        EXPECT_EQ(d.SPD.size(), c.subviews ? 1u : 0u) << at;
+        EXPECT_EQ(g.views.size(), d.SPD.size()) << at;
 
         EXPECT_EQ(d.page.marginleft == s.page.marginleft, c.layout) << at;
         EXPECT_EQ(d.axes[0].axistextcolor == s.axes[0].axistextcolor, c.layout) << at;
@@ -567,6 +568,14 @@ TEST(DocumentArchiveTest, PartialLoadsMergeOnlyTheirSection)
         EXPECT_EQ(d.xmin2 == s.xmin2, c.range) << at;
         EXPECT_EQ(d.T.empty(), c.texts) << at;
         EXPECT_EQ(d.page.marginright, c.layout ? s.page.marginright : fresh.page.marginright) << at;
+
+        // The same section again merges the same and stacks no second copy
+        // of a sub-view.
+        const QByteArray once = saved(d);
+        ASSERT_TRUE(DA::loadPartialFile(d, c.section, path, g.views).ok()) << at;
+        EXPECT_EQ(d.SPD.size(), c.subviews ? 1u : 0u) << at;
+        EXPECT_EQ(g.views.size(), d.SPD.size()) << at;
+        EXPECT_EQ(saved(d), once) << at;
     }
 
     Graph g;
@@ -574,6 +583,33 @@ TEST(DocumentArchiveTest, PartialLoadsMergeOnlyTheirSection)
     EXPECT_FALSE(DA::loadPartialFile(g.doc, DA::PartialLoadSection(7), path, g.views).ok());
     EXPECT_EQ(saved(g.doc), before);
     EXPECT_TRUE(g.doc.SPD.empty());
+}
+
+TEST(DocumentArchiveTest, TextsAndGraphicsAddOnlyTheSubviewsTheDocumentLacks)
+{
+    Graph source;
+    source.addSubview(QRectF(5, 5, 100, 100), 6);
+    source.addSubview(QRectF(200, 5, 100, 100), 7);
+    const QString path = scratch("insets.vexa");
+    ASSERT_TRUE(DA::writeToFile(source.doc, path).ok());
+
+    Graph g;
+    ASSERT_TRUE(DA::readFromFile(g.doc, path, g.views).ok());
+    ASSERT_EQ(g.doc.SPD.size(), 2u);
+    g.doc.SPD[1]->xmin1 = -99; // no longer what the file holds
+
+    ASSERT_TRUE(DA::loadPartialFile(g.doc, DA::SectionTG, path, g.views).ok());
+    ASSERT_EQ(g.doc.SPD.size(), 3u);
+    EXPECT_EQ(g.views.size(), 3u);
+    EXPECT_EQ(g.doc.SPD[2]->xmin1, source.doc.SPD[1]->xmin1);
+    EXPECT_EQ(g.doc.SPD[2]->MPD, &g.doc);
+
+    // The same record in another frame is another inset.
+    dynamic_cast<VexaView&>(*g.doc.SPD[0]->PV).setFrame(QRectF(50, 50, 100, 100));
+    ASSERT_TRUE(DA::loadPartialFile(g.doc, DA::SectionTG, path, g.views).ok());
+    EXPECT_EQ(g.doc.SPD.size(), 4u);
+    ASSERT_TRUE(DA::loadPartialFile(g.doc, DA::SectionTG, path, g.views).ok());
+    EXPECT_EQ(g.doc.SPD.size(), 4u);
 }
 
 // --- refused files ---------------------------------------------------------------------
@@ -662,7 +698,7 @@ TEST(DocumentArchiveTest, DamagedFilesAreRefusedWithNothingChanged)
              a.encodeString("subvieww0", "wide");
              a.encodeObject("subview0", &goodSubview);
          }),
-         "Fit"},
+         "TG"},
         {"damaged sub-view", damaged([&brokenSubview](KeyedArchiver& a) {
              a.encodeInt("subviews", 1);
              a.encodeDouble("subvieww0", 10);

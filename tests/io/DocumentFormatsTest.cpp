@@ -294,10 +294,16 @@ PropertyList::Dict& entry(PropertyList::Array& objects, std::uint32_t uid)
     return *objects[uid].asDict();
 }
 
+// The list stored under the key.
+PropertyList::Array& listRefs(PropertyList::Array& objects, PropertyList::Dict& top, const char* k)
+{
+    return *entry(objects, uidAt(top, k)).find(QStringLiteral("objects"))->asArray();
+}
+
 // The list of buffers itself.
 PropertyList::Array& bufferRefs(PropertyList::Array& objects, PropertyList::Dict& top)
 {
-    return *entry(objects, uidAt(top, "buffer")).find(QStringLiteral("objects"))->asArray();
+    return listRefs(objects, top, "buffer");
 }
 
 // Sets the length of a buffer's column: the data block in the property
@@ -400,6 +406,92 @@ TEST(DocumentFormatsTest, DamagedBufferListsKeepTheGoodBuffersAndSaySo)
         EXPECT_TRUE(read.ok() && read.message().isEmpty()) << form;
         EXPECT_EQ(target.doc.DB.size(), 4u) << form;
     }
+}
+
+// The same for the lists of text boxes and graphics: an element that is no
+// record leaves the good items in place and is named in the warning.
+TEST(DocumentFormatsTest, DamagedTextAndGraphicListsKeepTheGoodItemsAndSaySo)
+{
+    using PropertyList::Value;
+    StoredDocument source;
+    source.build();
+    const QByteArray xml = [&] {
+        KeyedArchiver a;
+        DA::saveToCoder(source.doc, a, &window);
+        return a.encodedData();
+    }();
+    const QByteArray binary = saved(source.doc);
+    const std::size_t texts = source.doc.T.size(), graphics = source.doc.G.size();
+    ASSERT_GE(texts, 2u);
+    ASSERT_GE(graphics, 2u);
+
+    using Damage = std::function<void(PropertyList::Array&, PropertyList::Array&, std::uint32_t list)>;
+    const struct {
+        const char* what;
+        Damage damage;
+    } damages[] = {
+        {"an element is a text",
+         [](PropertyList::Array& objects, PropertyList::Array& refs, std::uint32_t) {
+             objects.push_back(Value::fromString(QStringLiteral("not an item")));
+             refs.insert(refs.begin() + 1, Value::fromUid(std::uint32_t(objects.size() - 1)));
+         }},
+        {"an element is a number, not a reference",
+         [](PropertyList::Array&, PropertyList::Array& refs, std::uint32_t) {
+             refs.push_back(Value::fromInteger(7));
+         }},
+        {"the list contains itself",
+         [](PropertyList::Array&, PropertyList::Array& refs, std::uint32_t list) {
+             refs.push_back(Value::fromUid(list));
+         }},
+    };
+    const struct {
+        const char* key;
+        const char* note;
+    } lists[] = {{"text", "A text box was damaged and left out: "},
+                 {"graphic", "A graphic was damaged and left out: "}};
+
+    for (const auto& [form, good] : {std::pair{"XML", xml}, std::pair{"binary", binary}}) {
+        for (const auto& list : lists) {
+            for (const auto& d : damages) {
+                for (const QString& type : {DA::documentType(), DA::sectionTypeName(DA::SectionTG)}) {
+                    SCOPED_TRACE(std::string(form) + ", " + list.key + ", " + d.what + ", "
+                                 + type.toStdString());
+                    const QByteArray damaged
+                        = withList(good, [&](PropertyList::Array& objects, PropertyList::Dict& top) {
+                              d.damage(objects, listRefs(objects, top, list.key), uidAt(top, list.key));
+                          });
+                    StoredDocument target;
+                    ScriptedAlerts alerts;
+                    const Outcome read = DA::loadDataRepresentation(target.doc, damaged, type, target.views);
+                    EXPECT_EQ(read.kind(), Outcome::Kind::Done);
+                    EXPECT_EQ(read.title(), "File Open Warning");
+                    EXPECT_EQ(read.message(),
+                              QLatin1String(list.note) + QStringLiteral("It is no record of its kind."));
+                    ASSERT_EQ(target.doc.T.size(), texts);
+                    ASSERT_EQ(target.doc.G.size(), graphics);
+                    for (std::size_t i = 0; i < texts; ++i)
+                        EXPECT_EQ(dynamic_cast<VexaTextView&>(*target.doc.T[i]).string(),
+                                  dynamic_cast<VexaTextView&>(*source.doc.T[i]).string());
+                    for (std::size_t i = 0; i < graphics; ++i)
+                        EXPECT_EQ(dynamic_cast<Graphic&>(*target.doc.G[i]).type,
+                                  dynamic_cast<Graphic&>(*source.doc.G[i]).type);
+                }
+            }
+        }
+    }
+
+    // A list without a single record is no list of items: the file is refused.
+    const QByteArray noRecords = withList(xml, [](PropertyList::Array& objects, PropertyList::Dict& top) {
+        PropertyList::Array& refs = listRefs(objects, top, "text");
+        refs.clear();
+        refs.push_back(Value::fromInteger(7));
+    });
+    StoredDocument target;
+    const Outcome refused
+        = DA::loadDataRepresentation(target.doc, noRecords, DA::documentType(), target.views);
+    EXPECT_EQ(refused.kind(), Outcome::Kind::Failed);
+    EXPECT_EQ(refused.title(), "File Open Error");
+    EXPECT_TRUE(target.doc.T.empty());
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "platform/KeyedUnarchiver.h"
 #include "util/HtmlNesting.h"
 #include "view/Graphic.h"
+#include "view/Subviews.h"
 #include "view/VexaTextView.h"
 #include "view/VexaView.h"
 
@@ -417,6 +418,33 @@ TEST(ItemArchiveTest, TheTextsAndGraphicsSectionLoadsIntoAnOpenDocument)
     EXPECT_EQ(target.doc.xmin1, 42);
 }
 
+TEST(ItemArchiveTest, ASubviewWithTextsAndGraphicsIsTakenOnceByTheSectionLoadedTwice)
+{
+    Page source;
+    auto inset = std::make_unique<VexaDocument>();
+    VexaDocument& sub = *inset;
+    auto insetView = Subviews::attach(source.doc, std::move(inset), QRectF(10, 10, 200, 150));
+    sub.T.push_back(std::make_unique<VexaTextView>(QRectF(5, 5, 10, 15), &source.manager, &sub));
+    textAt(sub, 0).setString(QStringLiteral("inset text"), Font::userFont(12), Qt::blue);
+    auto g = std::make_unique<Graphic>();
+    g->setup(&source.manager, &sub);
+    g->tag = 4;
+    sub.G.push_back(std::move(g));
+    const QString path = scratchPath(QStringLiteral("tg-inset.vexa"));
+    ASSERT_TRUE(DA::writeToFile(source.doc, path).ok());
+
+    Page target;
+    for (int load = 0; load < 2; ++load) {
+        ASSERT_TRUE(DA::loadPartialFile(target.doc, DA::SectionTG, path, target.views).ok()) << load;
+        ASSERT_EQ(target.doc.SPD.size(), 1u) << load;
+        ASSERT_EQ(target.views.size(), 1u) << load;
+    }
+    VexaDocument& taken = *target.doc.SPD[0];
+    EXPECT_EQ(textAt(taken, 0).string(), QStringLiteral("inset text"));
+    EXPECT_EQ(textAt(taken, 0).PD, &taken);
+    EXPECT_EQ(graphicAt(taken, 0).tag, 4);
+}
+
 TEST(ItemArchiveTest, AnExportedPdfHoldsTheTextAsTextTurnedAsOnScreen)
 {
     Page page;
@@ -521,7 +549,7 @@ TEST(ItemArchiveTest, TablesInATextBoxOpenWithinBoundsAndWhatIsLeftOutIsNoted)
         Page back;
         ScriptedAlerts alerts;
         const Outcome loaded = DA::loadDataRepresentation(back.doc, bytes, DA::documentType(), back.views);
-        ASSERT_TRUE(loaded.ok());
+        ASSERT_TRUE(loaded.ok()) << loaded.message().toStdString();
         ASSERT_EQ(back.doc.T.size(), 1u);
         QTextDocument& text = textAt(back.doc, 0).document();
         int tables = 0;
