@@ -176,6 +176,8 @@ struct Open {
     bool container = false; // a kept block container
     bool table = false; // a kept table
     bool flattens = false; // a container read as its content
+    bool cell = false; // a cell or list item, whose first paragraph is its line
+    bool lineTaken = false; // that paragraph has been met
 };
 
 struct Limits {
@@ -274,7 +276,14 @@ private:
         const bool readAsContent = tooDeep || (limits_.blocks && flattening_ > 0 && isContainerPart(lower));
         if (readAsContent) // the words of two cells stay two words
             out_ += QLatin1Char(' ');
-        if (limits_.blocks && isBlock(lower) && !readAsContent) {
+        // The first paragraph of a cell is the cell's own line, as our
+        // writer puts every cell's text in one: weighing it again would
+        // make a text cut once weigh more when saved and read back.
+        const bool cellsOwnLine
+            = !open_.empty() && open_.back().cell && !open_.back().lineTaken && lower == QLatin1String("p");
+        if (cellsOwnLine)
+            open_.back().lineTaken = true;
+        if (limits_.blocks && isBlock(lower) && !readAsContent && !cellsOwnLine) {
             // The budget is spent: this block and all after it go.
             weight_ += blockWeight(tables_);
             if (weight_ > maxBlockWeight) {
@@ -290,6 +299,9 @@ private:
         }
         Open e{lower, kept_ < limits_.depth && !readAsContent};
         e.flattens = tooDeep;
+        e.cell = e.kept
+            && (lower == QLatin1String("td") || lower == QLatin1String("th") || lower == QLatin1String("li")
+                || lower == QLatin1String("dt") || lower == QLatin1String("dd"));
         if (limits_.blocks && e.kept && isContainer(lower)) {
             e.container = true;
             e.table = lower == QLatin1String("table");

@@ -581,6 +581,15 @@ TEST(ItemArchiveTest, TablesInATextBoxOpenWithinBoundsAndWhatIsLeftOutIsNoted)
         EXPECT_TRUE(alerts.requests()[0].message.startsWith(
             QStringLiteral("A text box was damaged and opened in part")))
             << alerts.requests()[0].message.toStdString();
+
+        // What was kept stays whole when saved and opened again: the text
+        // as our writer puts it weighs no more than what was read.
+        Page again;
+        ScriptedAlerts moreAlerts;
+        ASSERT_TRUE(
+            DA::loadDataRepresentation(again.doc, saved(back.doc), DA::documentType(), again.views).ok());
+        ASSERT_EQ(again.doc.T.size(), 1u);
+        EXPECT_EQ(textAt(again.doc, 0).document().toPlainText(), text.toPlainText());
     }
 }
 
