@@ -25,6 +25,8 @@
 #include <memory>
 #include <set>
 
+Macro*& macroRunning();
+
 namespace {
 
 QString gText(double v)
@@ -132,15 +134,17 @@ void Macro::refreshStringVariables()
                          home = QStringLiteral("home"), user = QStringLiteral("user");
     QHash<QString, QString>& texts = M->stringVariables();
     auto put = [&texts](const QString& key, const QString& text) {
-        const auto it = texts.find(key);
-        if (it == texts.end())
-            texts.insert(key, text);
-        else if (it.value() != text)
-            it.value() = text;
+        const QHash<QString, QString>& known = texts;
+        const auto it = known.constFind(key);
+        if (it != known.constEnd()
+            && ((it.value().constData() == text.constData() && it.value().size() == text.size())
+                || it.value() == text))
+            return;
+        texts.insert(key, text);
     };
     put(date, dateText(M->TDF()));
     put(time, clockText());
-    put(home, QDir::homePath());
+    put(home, macroRunning() == this && !runHome_.isEmpty() ? runHome_ : QDir::homePath());
     put(user, loginName());
 }
 
@@ -152,7 +156,11 @@ bool Macro::chk(const QString& command, const QString& signature, int minimum, c
         return false;
     if (tokens.first().compare(command, Qt::CaseInsensitive) != 0)
         return false;
+    return checkArguments(signature, minimum, tokens);
+}
 
+bool Macro::checkArguments(const QString& signature, int minimum, const QStringList& tokens)
+{
     S.clear();
     SS.clear();
     A.clear();
