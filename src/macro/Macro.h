@@ -272,6 +272,11 @@ private:
     bool checkArguments(const QString& signature, int minimum, const QStringList& tokens);
     QHash<int, RunCommand> runCommands_;
     QString runHome_; // the home directory, read once per run
+    // The string variables as the last refresh left them, and what it showed.
+    QHash<QString, QString> stringsSeen_;
+    qint64 stringsSeenMs_ = -1;
+    QString stringsSeenPattern_;
+    QString stringsSeenHome_;
 
     // --- expressions kept across passes (MacroArguments.cpp) ---
     // The variables a run refreshes before every evaluation ("nb", "l",
