@@ -41,6 +41,7 @@ class DocumentView;
 class Expression;
 class KeyedUnarchiver;
 class MacroHost;
+struct MacroCommandForm;
 class QTimer;
 class VexaDocument;
 
@@ -258,6 +259,24 @@ private:
     // the run ends.
     void showStopWhileRunning();
     bool showsStop_ = false;
+
+    // A command of the run as decoded once: its tokens and the forms of its
+    // name. Kept for the commands a run reaches again (loops), up to a bound.
+    struct RunCommand {
+        QStringList tokens;
+        const std::vector<const MacroCommandForm*>* forms = nullptr;
+    };
+    RunCommand runCommand(int index);
+    void executeForms(const std::vector<const MacroCommandForm*>& forms, const QStringList& tokens,
+                      int index);
+    bool checkArguments(const QString& signature, int minimum, const QStringList& tokens);
+    QHash<int, RunCommand> runCommands_;
+    QString runHome_; // the home directory, read once per run
+    // The string variables as the last refresh left them, and what it showed.
+    QHash<QString, QString> stringsSeen_;
+    qint64 stringsSeenMs_ = -1;
+    QString stringsSeenPattern_;
+    QString stringsSeenHome_;
 
     // --- expressions kept across passes (MacroArguments.cpp) ---
     // The variables a run refreshes before every evaluation ("nb", "l",

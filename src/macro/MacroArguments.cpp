@@ -25,6 +25,8 @@
 #include <memory>
 #include <set>
 
+Macro*& macroRunning();
+
 namespace {
 
 QString gText(double v)
@@ -59,13 +61,12 @@ long long plainInteger(const QString& text)
 // The current date in the user's date format. Every command refreshes
 // "date", so the format is parsed once per pattern and the text made once
 // per millisecond (the finest a format shows).
-const QString& dateText(const QString& pattern)
+const QString& dateText(const QString& pattern, qint64 ms)
 {
     static QString cachedPattern;
     static std::unique_ptr<CalendarFormat> format;
     static qint64 cachedMs = 0;
     static QString text;
-    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
     if (!format || pattern != cachedPattern) {
         format = std::make_unique<CalendarFormat>(pattern);
         cachedPattern = pattern;
@@ -77,6 +78,9 @@ const QString& dateText(const QString& pattern)
     cachedMs = ms;
     return text;
 }
+
+// The most string variables whose table a macro holds a second reference to.
+constexpr qsizetype maxSharedStringTable = 64;
 
 // Looked up once: the password file is read on every lookup, and every
 // command of a run asks.
@@ -131,17 +135,38 @@ void Macro::refreshStringVariables()
     static const QString date = QStringLiteral("date"), time = QStringLiteral("time"),
                          home = QStringLiteral("home"), user = QStringLiteral("user");
     QHash<QString, QString>& texts = M->stringVariables();
+    const QString pattern = M->TDF();
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    const QString& homeText = macroRunning() == this && !runHome_.isEmpty() ? runHome_ : QDir::homePath();
+    // Within one millisecond nothing they show has moved; the table still
+    // shared with the copy taken after the last refresh has not been
+    // written to since.
+    if (ms == stringsSeenMs_ && texts.isSharedWith(stringsSeen_) && pattern == stringsSeenPattern_
+        && homeText == stringsSeenHome_)
+        return;
     auto put = [&texts](const QString& key, const QString& text) {
-        const auto it = texts.find(key);
-        if (it == texts.end())
-            texts.insert(key, text);
-        else if (it.value() != text)
-            it.value() = text;
+        const QHash<QString, QString>& known = texts;
+        const auto it = known.constFind(key);
+        if (it != known.constEnd()
+            && ((it.value().constData() == text.constData() && it.value().size() == text.size())
+                || it.value() == text))
+            return;
+        texts.insert(key, text);
     };
-    put(date, dateText(M->TDF()));
+    put(date, dateText(pattern, ms));
     put(time, clockText());
-    put(home, QDir::homePath());
+    put(home, homeText);
     put(user, loginName());
+    // A large table is not held: every later write to it would copy it.
+    if (texts.size() <= maxSharedStringTable) {
+        stringsSeen_ = texts;
+        stringsSeenMs_ = ms;
+        stringsSeenPattern_ = pattern;
+        stringsSeenHome_ = homeText;
+    } else {
+        stringsSeen_.clear();
+        stringsSeenMs_ = -1;
+    }
 }
 
 bool Macro::chk(const QString& command, const QString& signature, int minimum, const QStringList& tokens)
@@ -152,7 +177,11 @@ bool Macro::chk(const QString& command, const QString& signature, int minimum, c
         return false;
     if (tokens.first().compare(command, Qt::CaseInsensitive) != 0)
         return false;
+    return checkArguments(signature, minimum, tokens);
+}
 
+bool Macro::checkArguments(const QString& signature, int minimum, const QStringList& tokens)
+{
     S.clear();
     SS.clear();
     A.clear();

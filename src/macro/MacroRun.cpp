@@ -9,6 +9,7 @@
 #include "view/VexaView.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -51,6 +52,8 @@ bool isWord(const QString& token, const char* word)
 constexpr qint64 eventTurnMs = 50;
 // Commands between two looks at the clock.
 constexpr int commandsPerClockLook = 64;
+// Commands a run keeps decoded.
+constexpr int maxRunCommands = 4096;
 
 class RunScope {
 public:
@@ -166,6 +169,8 @@ void Macro::executeMacro()
         return;
     }
     PV = PD->PV;
+    runCommands_.clear();
+    runHome_ = QDir::homePath();
 
     macroStopRequested() = false;
     QElapsedTimer sinceTurn;
@@ -202,18 +207,19 @@ void Macro::executeMacro()
         }
         OK = 0;
         M->reloadBufferList();
-        const QStringList command = CMD[n];
-        const bool skipped = IFMODE == 1 && IFCOND == 0 && !isWord(command.first(), "else")
-            && !isWord(command.first(), "endif");
+        const RunCommand command = runCommand(n);
+        const bool skipped = IFMODE == 1 && IFCOND == 0 && !isWord(command.tokens.first(), "else")
+            && !isWord(command.tokens.first(), "endif");
         if (!skipped) {
             const int reportsBefore = failureReports();
-            execute(command, n);
+            if (!command.tokens.isEmpty())
+                executeForms(*command.forms, command.tokens, n);
             if (!*alive) {
                 macroStopRequested() = false;
                 return;
             }
             if (!OK) {
-                macroError(QStringLiteral("Unkown command: %1\n").arg(echoedCommand(command)));
+                macroError(QStringLiteral("Unkown command: %1\n").arg(echoedCommand(command.tokens)));
                 ++ERR;
             }
             waitForPerl();
@@ -243,6 +249,8 @@ void Macro::executeMacro()
     }
 
     endRun();
+    runCommands_.clear();
+    runHome_.clear();
     // A document closed by the run (or under it) has nothing left to redraw.
     if (PD)
         PD->replot();
@@ -264,14 +272,34 @@ int Macro::failureReports() const
     return (M ? M->consoleErrorsWritten() : 0) + Alert::reportsShown();
 }
 
+Macro::RunCommand Macro::runCommand(int index)
+{
+    if (const auto it = runCommands_.constFind(index); it != runCommands_.constEnd())
+        return it.value();
+    RunCommand command;
+    command.tokens = CMD[index];
+    if (!command.tokens.isEmpty())
+        command.forms = &MacroCommandTable::instance().formsNamed(command.tokens.first());
+    // A long macro run once through keeps no second copy of its text.
+    if (runCommands_.size() < maxRunCommands)
+        runCommands_.insert(index, command);
+    return command;
+}
+
 void Macro::execute(const QStringList& tokens, int index)
 {
     if (tokens.isEmpty())
         return;
+    executeForms(MacroCommandTable::instance().formsNamed(tokens.first()), tokens, index);
+}
+
+void Macro::executeForms(const std::vector<const MacroCommandForm*>& forms, const QStringList& tokens,
+                         int index)
+{
     const std::shared_ptr<bool> alive = alive_;
     const int arguments = int(tokens.size()) - 1;
     const int errorsBefore = ERR;
-    for (const MacroCommandForm* form : MacroCommandTable::instance().formsNamed(tokens.first())) {
+    for (const MacroCommandForm* form : forms) {
         if (!form->guard.admits(arguments))
             continue;
         // The run's document has closed: a command that needs one cannot
@@ -282,7 +310,8 @@ void Macro::execute(const QStringList& tokens, int index)
             ++ERR;
             return;
         }
-        if (chk(form->name, form->signature, form->minimum, tokens))
+        // The forms are those of the command's name: no second comparison.
+        if (checkArguments(form->signature, form->minimum, tokens))
             form->body(*this, MacroCommandCall{tokens, index});
         if (!*alive)
             return;

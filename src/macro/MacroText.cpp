@@ -39,6 +39,10 @@ int escapedUnit(const QString& token, qsizetype i)
 
 std::optional<QString> convert(const QString& token, const QHash<QString, QString>* variables)
 {
+    // Most texts have nothing to replace: they are taken as they are.
+    if (!token.isEmpty() && token.size() <= maxLength && !token.contains(QLatin1Char('$'))
+        && !token.contains(QLatin1Char('\\')))
+        return token;
     // Longest names first: with "a" and "ab" defined, "$ab" is the value of
     // ab, not that of a followed by "b". Values are not scanned again.
     QStringList names;

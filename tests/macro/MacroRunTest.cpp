@@ -161,6 +161,51 @@ TEST(MacroRun, StringVariablesAreSubstitutedLongestNameFirst)
         EXPECT_TRUE(host.SV.contains(QLatin1String(key))) << key;
 }
 
+// The four are the moment's, whatever a command before wrote into them, and
+// however soon after it the next command runs.
+TEST(MacroRun, StringVariablesOfTheMomentAreRefreshedAfterAWrite)
+{
+    for (const char* key : {"date", "time", "home", "user"}) {
+        SCOPED_TRACE(key);
+        FakeMacroHost host;
+        host.currentDocument();
+        const QString name = QString::fromLatin1(key);
+        const QString shown = runMacro(
+            host, QStringLiteral("setstring %1 zz\nprint $%1\nsetstring %1 yy\nprint $%1").arg(name));
+        const QString now = host.SV.value(name);
+        EXPECT_FALSE(now.isEmpty());
+        EXPECT_NE(now, QStringLiteral("zz"));
+        EXPECT_NE(now, QStringLiteral("yy"));
+        EXPECT_FALSE(shown.contains(QStringLiteral("zz")) || shown.contains(QStringLiteral("yy")))
+            << shown.toStdString();
+    }
+    // Other string variables keep what was written, from one command to the next.
+    FakeMacroHost host;
+    host.currentDocument();
+    EXPECT_EQ(runMacro(host, QStringLiteral("setstring s a\nprint $s\nsetstring s b\nprint $s")),
+              QStringLiteral("a \nb "));
+}
+
+// A loop body longer than the run keeps decoded runs as written all the same.
+TEST(MacroRun, ALongLoopBodyRunsAsWritten)
+{
+    const struct {
+        int bodyCommands;
+        int passes;
+    } cases[] = {{1, 3}, {4095, 2}, {5000, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bodyCommands);
+        FakeMacroHost host;
+        host.currentDocument();
+        QString source = QStringLiteral("setvar c 0\nloop %1\n").arg(c.passes);
+        for (int k = 0; k < c.bodyCommands; ++k)
+            source += k % 2 ? QStringLiteral("setvar c c+1\n") : QStringLiteral("SETVAR c c+1\n");
+        source += QStringLiteral("endloop\nprint c");
+        EXPECT_EQ(runMacro(host, source), QStringLiteral("%1 ").arg(c.bodyCommands * c.passes));
+        EXPECT_EQ(host.bufferListReloads, 2 + (c.bodyCommands + 1) * c.passes + 1);
+    }
+}
+
 // A string that doubles itself in a loop stops at the cap with a message
 // instead of taking all the memory; the variable keeps its last value.
 TEST(MacroRun, AStringPastTheCapStopsTheRunWithAMessage)

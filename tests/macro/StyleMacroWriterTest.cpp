@@ -85,6 +85,9 @@ TEST(MacroText, ConversionKeepsVariablesLineFeedsAndOtherBackslashes)
         {"\\u00e9\\u00E9", "\xc3\xa9\xc3\xa9"},
         {"\\u00g1 \\u12", "\\u00g1 \\u12"},
         {"end\\", "end\\"},
+        {"plain words, n and u", "plain words, n and u"},
+        {"a", "a"},
+        {"", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MacroText::convert(QString::fromUtf8(c.token), &variables).value_or(QString()),
