@@ -50,10 +50,13 @@ THREAD_TESTS := ParallelRanges|AsciiImport|BinaryImport|Expression|DenseLine
 # Left out: the cases that measure memory, as under AddressSanitizer (the
 # shadow memory makes the peaks meaningless; under an address-space limit
 # the sanitizer's own allocator runs out first), and the picture exports,
-# whose bands run on the toolkit's thread pool (see tests/tsan.supp).
+# whose bands run on the toolkit's thread pool (see tests/tsan.supp), and the
+# count of the process's threads as helpers start (the sanitizer starts a
+# thread of its own).
 THREAD_SKIP := DenseColumnsTakeLittleMoreMemoryThanTheirNumbers|OneWideLineDoesNotExhaustMemory
 THREAD_SKIP := $(THREAD_SKIP)|ColumnsThatDoNotFitInMemoryAreRefusedOnAnyThread
 THREAD_SKIP := $(THREAD_SKIP)|LongLinesTakeRoomForTheLineNotForEveryWord|DenseLineExportTest
+THREAD_SKIP := $(THREAD_SKIP)|HelpersStartOnlyAsTheCallsNeedThem
 THREAD_ENV := QT_QPA_PLATFORM=offscreen \
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp
 
