@@ -16,52 +16,66 @@ bool within(qint64 offset, qint64 length, qint64 size)
     return offset >= 0 && length >= 0 && length <= size && offset <= size - length;
 }
 
-class MemoryBlocks : public Blocks {
+// Every block asked for is checked against the blocks part, whatever holds
+// the bytes.
+class CheckedBlocks : public Blocks {
 public:
-    MemoryBlocks(const QByteArray& bytes, const Layout& layout)
-            : bytes_(bytes)
-            , layout_(layout)
+    explicit CheckedBlocks(const Layout& layout)
+            : layout_(layout)
     {
     }
-    qint64 size() const override { return layout_.blocksLength; }
-    bool read(qint64 offset, qint64 length, char* into, QString* why) const override
+    qint64 size() const final { return layout_.blocksLength; }
+    bool read(qint64 offset, qint64 length, char* into, QString* why) const final
     {
         if (!within(offset, length, layout_.blocksLength)) {
             if (why)
                 *why = QStringLiteral("a block lies outside the file");
             return false;
         }
-        if (length > 0)
-            std::memcpy(into, bytes_.constData() + layout_.blocksOffset + offset, std::size_t(length));
-        return true;
+        return readAt(layout_.blocksOffset + offset, length, into, why);
     }
 
 private:
-    QByteArray bytes_;
+    // `length` bytes from `at`, counted from the start of the archive.
+    virtual bool readAt(qint64 at, qint64 length, char* into, QString* why) const = 0;
+
     Layout layout_;
 };
 
-class FileBlocks : public Blocks {
+class MemoryBlocks : public CheckedBlocks {
 public:
-    FileBlocks(std::shared_ptr<const RegularFile::OpenFile> file, const Layout& layout)
-            : file_(std::move(file))
-            , layout_(layout)
+    MemoryBlocks(const QByteArray& bytes, const Layout& layout)
+            : CheckedBlocks(layout)
+            , bytes_(bytes)
     {
-    }
-    qint64 size() const override { return layout_.blocksLength; }
-    bool read(qint64 offset, qint64 length, char* into, QString* why) const override
-    {
-        if (!within(offset, length, layout_.blocksLength)) {
-            if (why)
-                *why = QStringLiteral("a block lies outside the file");
-            return false;
-        }
-        return file_->readAt(layout_.blocksOffset + offset, into, length, why);
     }
 
 private:
+    bool readAt(qint64 at, qint64 length, char* into, QString*) const override
+    {
+        if (length > 0)
+            std::memcpy(into, bytes_.constData() + at, std::size_t(length));
+        return true;
+    }
+
+    QByteArray bytes_;
+};
+
+class FileBlocks : public CheckedBlocks {
+public:
+    FileBlocks(std::shared_ptr<const RegularFile::OpenFile> file, const Layout& layout)
+            : CheckedBlocks(layout)
+            , file_(std::move(file))
+    {
+    }
+
+private:
+    bool readAt(qint64 at, qint64 length, char* into, QString* why) const override
+    {
+        return file_->readAt(at, into, length, why);
+    }
+
     std::shared_ptr<const RegularFile::OpenFile> file_;
-    Layout layout_;
 };
 
 } // namespace

@@ -25,14 +25,7 @@ namespace {
 using Options = ASCIIImport::ImportOptions;
 using LeftOut = ImportOutcome::LeftOut;
 
-QString writeScratch(const QString& name, const std::string& bytes)
-{
-    const QString path = TestSupport::scratchDir() + QLatin1Char('/') + name;
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes.data(), qint64(bytes.size()));
-    return path;
-}
+using TestSupport::writeScratch;
 
 struct NoticeCase {
     const char* what;

@@ -31,14 +31,7 @@ using namespace std::string_literals;
 
 using Options = ASCIIImport::ImportOptions;
 
-QString writeScratch(const QString& name, const std::string& bytes)
-{
-    const QString path = TestSupport::scratchDir() + QLatin1Char('/') + name;
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes.data(), qint64(bytes.size()));
-    return path;
-}
+using TestSupport::writeScratch;
 
 std::string readFile(const QString& path)
 {

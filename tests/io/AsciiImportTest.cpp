@@ -38,14 +38,7 @@ QString fixture(const char* name)
     return QStringLiteral(VEXA_FIXTURES "/ascii/") + QString::fromLatin1(name);
 }
 
-QString writeScratch(const char* name, const std::string& bytes)
-{
-    const QString path = TestSupport::scratchDir() + QLatin1Char('/') + QString::fromLatin1(name);
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes.data(), qint64(bytes.size()));
-    return path;
-}
+using TestSupport::writeScratch;
 
 class Controller : public ManagerServices {
 public:

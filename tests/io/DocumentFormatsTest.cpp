@@ -44,19 +44,7 @@ QFont fontOf(const char* name, double size)
 // values, one with error columns, styles away from their defaults, a rich
 // text box and a plain one, two graphics, ranges, axes and a sub-view with a
 // buffer of its own.
-struct StoredDocument {
-    FakeManager manager;
-    VexaDocument doc;
-    VexaView view{QSizeF(600, 400), &manager};
-    DA::SubviewViews views;
-
-    StoredDocument()
-    {
-        doc.M = &manager;
-        view.setVexaDocument(&doc);
-        doc.PV = &view;
-    }
-
+struct StoredDocument : ViewedDocument {
     void build()
     {
         doc.xmin1 = -2.5;

@@ -3,8 +3,11 @@
 // A controller stand-in that counts refreshes and answers the buffer-table
 // selection and the axis-pair choice, and helpers for scratch files.
 
+#include "io/DocumentArchive.h"
 #include "model/ManagerServices.h"
+#include "model/VexaDocument.h"
 #include "support/TestSupport.h"
+#include "view/VexaView.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -47,5 +50,23 @@ inline QByteArray readAll(const QString& path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// A document drawn by a view of its own, as a window holds it, with the
+// sub-view views a load hands back.
+struct ViewedDocument {
+    FakeManager manager;
+    VexaDocument doc;
+    VexaView view{QSizeF(600, 400), &manager};
+    DocumentArchive::SubviewViews views;
+
+    ViewedDocument()
+    {
+        doc.M = &manager;
+        view.setVexaDocument(&doc);
+        doc.PV = &view;
+    }
+    ViewedDocument(const ViewedDocument&) = delete;
+    ViewedDocument& operator=(const ViewedDocument&) = delete;
+};
 
 } // namespace IoTest

@@ -44,19 +44,7 @@ namespace {
 using namespace IoTest;
 namespace DA = DocumentArchive;
 
-struct Page {
-    FakeManager manager;
-    VexaDocument doc;
-    VexaView view{QSizeF(600, 400), &manager};
-    DA::SubviewViews views;
-
-    Page()
-    {
-        doc.M = &manager;
-        view.setVexaDocument(&doc);
-        doc.PV = &view;
-    }
-
+struct Page : ViewedDocument {
     VexaTextView& box(const QString& text, double size = 18)
     {
         doc.T.push_back(std::make_unique<VexaTextView>(QRectF(0, 0, 10, 15), &manager, &doc));

@@ -27,6 +27,15 @@ QString TestSupport::scratchDir()
     return g_scratch->path();
 }
 
+QString TestSupport::writeScratch(const QString& name, const std::string& bytes)
+{
+    const QString path = scratchDir() + QLatin1Char('/') + name;
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    EXPECT_EQ(f.write(bytes.data(), qint64(bytes.size())), qint64(bytes.size())) << path.toStdString();
+    return path;
+}
+
 namespace {
 
 // Everything a test run makes goes into one scratch directory, removed at the

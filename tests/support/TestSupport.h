@@ -7,6 +7,8 @@
 #include <QEventLoop>
 #include <QString>
 
+#include <string>
+
 namespace TestSupport {
 
 // AddressSanitizer reserves terabytes of address space for its shadow
@@ -26,6 +28,10 @@ constexpr bool addressSanitizer = false;
 
 // A directory private to this test process, removed at exit.
 QString scratchDir();
+
+// A file of these bytes in scratchDir() (a failed write fails the test);
+// its path.
+QString writeScratch(const QString& name, const std::string& bytes);
 
 // Runs the event loop until done() holds, for ms milliseconds at the most
 // (what a window server sends comes after a round trip); whether it holds.
