@@ -18,27 +18,38 @@ bool sameNumbers(const SharedColumn& a, const SharedColumn& b)
             && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0));
 }
 
-// Sets aside, while it lives, the anchors of the document's text boxes that
-// the view places.
+// Sets aside, while it lives, what of the document's text boxes is no part
+// of their content: the anchors of the boxes that the view places, and every
+// box's pointer offset of its last press (kept in the file, but a click
+// that moves nothing changes it).
 class AnchorsSetAside {
 public:
     explicit AnchorsSetAside(VexaDocument& document)
     {
         for (const auto& item : document.T)
-            if (auto* box = dynamic_cast<VexaTextView*>(item.get());
-                box && (box->autopos || box->posmode >= 1))
-                kept_.push_back({box, std::exchange(box->tloc, QPointF())});
+            if (auto* box = dynamic_cast<VexaTextView*>(item.get())) {
+                const bool placed = box->autopos || box->posmode >= 1;
+                kept_.push_back({box, placed ? std::exchange(box->tloc, QPointF()) : box->tloc,
+                                 std::exchange(box->dloc, QPointF())});
+            }
     }
     ~AnchorsSetAside()
     {
-        for (const auto& [box, anchor] : kept_)
-            box->tloc = anchor;
+        for (const Kept& k : kept_) {
+            k.box->tloc = k.anchor;
+            k.box->dloc = k.pressOffset;
+        }
     }
     AnchorsSetAside(const AnchorsSetAside&) = delete;
     AnchorsSetAside& operator=(const AnchorsSetAside&) = delete;
 
 private:
-    std::vector<std::pair<VexaTextView*, QPointF>> kept_;
+    struct Kept {
+        VexaTextView* box;
+        QPointF anchor;
+        QPointF pressOffset;
+    };
+    std::vector<Kept> kept_;
 };
 
 } // namespace

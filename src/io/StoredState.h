@@ -13,7 +13,8 @@
 //
 // The anchor of a text box that the view places (at an automatic place, or
 // at data values) follows the window's size and the ranges: it is left out,
-// so that a document shown in a resized window is the same document.
+// so that a document shown in a resized window is the same document; so is
+// the pointer offset a box keeps from its last press, which a click changes.
 
 #include "model/SharedColumn.h"
 

@@ -427,6 +427,15 @@ TEST(DocumentWindowTest, OnlyAChangeMarksTheDocumentEdited)
     settle(*w);
     d.replot();
     EXPECT_FALSE(w->isWindowModified());
+    // A click on a text box that moves nothing.
+    app.selectMouseMode(QStringLiteral("select"));
+    for (const auto& item : d.T)
+        if (auto* box = dynamic_cast<VexaTextView*>(item.get())) {
+            box->mouseDown(box->tloc + QPointF(3.3, 2.7));
+            box->mouseUp();
+        }
+    d.replot();
+    EXPECT_FALSE(w->isWindowModified());
 
     // A spline over equal x values fails and makes no buffer.
     auto flat = std::make_unique<DataBuffer>();
