@@ -14,12 +14,15 @@
 //
 // A caller that knows how large the file will be says so first (reserve):
 // the room is taken on the disk at once, so a full disk fails the save
-// before anything is written, and a large file goes to the disk without
-// passing through the page cache (direct I/O through a small aligned
-// buffer), which on a loaded machine costs more than the disk itself and
-// leaves the final sync the whole file to push out. Where the file system
-// refuses direct I/O the writes go through the page cache, the disk
-// starting on each finished piece while the next is written.
+// before anything is written, and a file of 8 MB or more goes to the disk
+// without passing through the page cache (direct I/O through an aligned
+// buffer of 8 MB), which on a loaded machine costs more than the disk
+// itself and leaves the final sync the whole file to push out; such a file
+// is then not in the cache, and a first read of it comes from the disk.
+// Where the file system refuses direct I/O the writes go through the page
+// cache, the disk starting on each finished piece while the next is
+// written. A replaced file of that size is let go by a helper thread after
+// the rename: freeing its blocks takes as long as writing them.
 //
 // A target that is a symbolic link has the file it points to replaced; one
 // that is a device or a pipe holds no content to lose and is written
@@ -63,7 +66,6 @@ public:
 private:
     bool fail(int err);
     bool fail(const QString& reason);
-    bool writeStraight(int fd, const char* data, qint64 size);
     bool flushStage(bool last);
     void startWriteback(int fd);
 
