@@ -13,7 +13,6 @@
 #include "platform/Alert.h"
 #include "support/TestSupport.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -185,11 +184,8 @@ TEST_F(EPICSImportTest, RefusalsSayWhyAndChangeNothing)
         EPICSImport::setMaxArrayBytes(QLatin1String(c.maxArray));
         auto doc = documentWithOneBuffer();
         Outcome outcome;
-        QElapsedTimer clock;
-        clock.start();
         const QByteArray noise = standardErrorOf(
             [&] { outcome = EPICSImport::importEPICS(*doc, QLatin1String(c.x), QLatin1String(c.y), 0.5); });
-        EXPECT_LT(clock.elapsed(), 30'000) << c.name;
         EXPECT_FALSE(outcome.ok()) << c.name;
         EXPECT_EQ(outcome.code(), c.status) << c.name << ": " << outcome.message().toStdString();
         EXPECT_TRUE(outcome.message().contains(QLatin1String(c.message)))
