@@ -109,11 +109,6 @@ void GraphWidget::cacheWindowImage()
     cache_ = std::move(image);
 }
 
-void GraphWidget::dropCachedImage()
-{
-    cache_ = QImage();
-}
-
 QSize GraphWidget::sizeHint() const
 {
     return QSize(600, 450);
