@@ -501,9 +501,6 @@ public:
     // False (the alert shown, the setting kept) for a text that is no whole
     // number of bytes.
     bool epicsMaxArray(const QString& bytes) override;
-    // 0 for the status 1 (success); otherwise the "EPICS Error" alert for
-    // the status, and 1.
-    int epicserr(int status);
     // Reads one value of the process variable into the numeric variable;
     // false (the alert shown, the variable untouched) when it failed.
     bool epicsSetVar(const QString& name, const QString& variable) override;
