@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -521,11 +522,26 @@ TEST(PerlCommands, AScriptThatIgnoresTerminationIsKilled)
 {
     FakeMacroHost host;
     host.currentDocument({1});
-    // Time enough for perl to start and ignore the signal before it comes,
-    // even on a busy machine.
-    runMacro(host,
-             QStringLiteral("perltimeout 2\nperlfilter all\n"
-                            "<perl>\nBEGIN { $SIG{TERM} = 'IGNORE'; } sleep 30;\n</perl>\n"));
+    // Stop is pressed once the script ignores the signal that ends a job (it
+    // says so with a file); the script would not end on its own while the
+    // test lasts.
+    const QString ignoring = TestSupport::scratchDir() + QStringLiteral("/ignoring");
+    QFile::remove(ignoring);
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&watch, &ignoring] {
+        if (QFileInfo::exists(ignoring)) {
+            watch.stop();
+            Macro::requestStop();
+        }
+    });
+    watch.start();
+    runMacro(
+        host,
+        QStringLiteral("perltimeout 86400\nperlfilter all\n"
+                       "<perl>\nBEGIN { $SIG{TERM} = 'IGNORE'; open(my $f, '>', '%1') or die; close $f; }\n"
+                       "sleep 86400;\n</perl>\n")
+            .arg(ignoring));
     ASSERT_TRUE(waitUntil([&] { return host.console.contains(QStringLiteral("exit code")); }));
     EXPECT_TRUE(host.console.endsWith(QStringLiteral("exit code: 9")));
 }
