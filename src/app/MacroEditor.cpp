@@ -47,6 +47,16 @@ QString shortcutCharacters()
     return QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
 }
 
+// What the list files take: the macros, not their ownership.
+std::vector<const Macro*> constPointers(const std::vector<std::shared_ptr<Macro>>& macros)
+{
+    std::vector<const Macro*> list;
+    list.reserve(macros.size());
+    for (const auto& m : macros)
+        list.push_back(m.get());
+    return list;
+}
+
 } // namespace
 
 MacroEditor::MacroEditor(Manager& manager)
@@ -291,11 +301,7 @@ void MacroEditor::store()
         if (std::optional<std::vector<std::shared_ptr<Macro>>> theirs = MacroListFile::unarchive(now))
             takeInStored(std::move(*theirs));
     }
-    std::vector<const Macro*> list;
-    list.reserve(MA.size());
-    for (const auto& m : MA)
-        list.push_back(m.get());
-    if (const std::optional<QByteArray> bytes = MacroListFile::archive(list)) {
+    if (const std::optional<QByteArray> bytes = MacroListFile::archive(constPointers(MA))) {
         defaults.setValue(MacroListFile::defaultsKey(), *bytes);
         defaults.synchronize();
         storedList_ = *bytes;
@@ -458,33 +464,12 @@ void MacroEditor::ma_duplicate()
 
 void MacroEditor::ma_delete(bool all)
 {
-    const int row = selectedRow();
-    if (row < 0) {
-        Alert::beep();
-        return;
-    }
-    const int answer = all ? Alert::run(QStringLiteral("Delete All Macros"),
-                                        QStringLiteral("clicking 'Delete' removes all macros immediately"),
-                                        {QStringLiteral("Cancel"), QStringLiteral("Delete")})
-                           : Alert::run(QStringLiteral("Delete Macro"),
-                                        QStringLiteral("clicking 'Delete' removes this macro immediately"),
-                                        {QStringLiteral("Cancel"), QStringLiteral("Delete")});
-    if (answer == 1) {
-        if (all) {
-            for (auto& m : MA)
-                retire(std::move(m));
-            MA.clear();
-        } else {
-            retire(std::move(MA[std::size_t(row)]));
-            MA.erase(MA.begin() + row);
-        }
-    }
-    // An empty list gets a fresh macro. The editor then shows whatever
-    // macro is selected: it never writes the text of a deleted macro into
-    // another one.
-    if (MA.empty())
-        MA.push_back(newMacro());
-    afterListChange(answer == 1 ? 0 : row);
+    deleteSelected(MA, all,
+                   all ? Question{QStringLiteral("Delete All Macros"),
+                                  QStringLiteral("clicking 'Delete' removes all macros immediately")}
+                       : Question{QStringLiteral("Delete Macro"),
+                                  QStringLiteral("clicking 'Delete' removes this macro immediately")},
+                   [this] { return newMacro(); });
 }
 
 void MacroEditor::ma_clr()
@@ -536,71 +521,35 @@ void MacroEditor::showMacro(const Macro& m)
 
 void MacroEditor::ma_moveUp()
 {
-    const int row = selectedRow();
-    if (row < 1)
-        return;
-    std::swap(MA[std::size_t(row)], MA[std::size_t(row - 1)]);
-    afterListChange(row - 1);
+    moveSelected(MA, -1);
 }
 
 void MacroEditor::ma_moveDown()
 {
-    const int row = selectedRow();
-    if (row < 0 || row + 1 >= int(MA.size()))
-        return;
-    std::swap(MA[std::size_t(row)], MA[std::size_t(row + 1)]);
-    afterListChange(row + 1);
+    moveSelected(MA, +1);
 }
 
 void MacroEditor::ma_export(bool selectedOnly)
 {
-    if (MA.empty()) {
-        Alert::beep();
-        return;
-    }
-    const int row = selectedRow();
-    if (selectedOnly && row < 0) {
-        Alert::beep();
-        return;
-    }
-    const QString path = askForListFile(Manager::FilePanelRequest::Save, QStringLiteral("Macro Export"),
-                                        MacroListFile::suffix());
-    if (path.isEmpty())
-        return;
-    std::vector<const Macro*> list;
-    if (selectedOnly) {
-        list.push_back(MA[std::size_t(row)].get());
-    } else {
-        for (const auto& m : MA)
-            list.push_back(m.get());
-    }
-    Alert::show(MacroListFile::write(path, list));
+    exportList(MA, selectedOnly, QStringLiteral("Macro Export"), MacroListFile::suffix(),
+               [](const QString& path, const std::vector<std::shared_ptr<Macro>>& macros) {
+                   return MacroListFile::write(path, constPointers(macros));
+               });
 }
 
 void MacroEditor::ma_import(bool append)
 {
-    const QString path = askForListFile(Manager::FilePanelRequest::Open, QStringLiteral("Macro Import"),
-                                        MacroListFile::suffix());
-    if (path.isEmpty()) {
-        updateMacroMenu();
-        return;
-    }
-    QString error;
-    std::optional<std::vector<std::shared_ptr<Macro>>> loaded = MacroListFile::read(path, &error);
-    if (!loaded) {
-        Alert::run(QStringLiteral("File Open Error"), error, {QStringLiteral("Ok")});
-        updateMacroMenu();
-        return;
-    }
-    if (!append) {
-        for (auto& m : MA)
-            retire(std::move(m));
-        MA.clear();
-    }
-    for (auto& m : *loaded)
-        MA.push_back(std::move(m));
-    const int row = selectedRow();
-    afterListChange(row >= 0 ? row : 0);
+    importList(MA, append, QStringLiteral("Macro Import"), MacroListFile::suffix(), MacroListFile::read);
+}
+
+void MacroEditor::removing(int row)
+{
+    retire(MA[std::size_t(row)]);
+}
+
+void MacroEditor::listKept()
+{
+    updateMacroMenu();
 }
 
 Outcome MacroEditor::merge(const QByteArray& data)
@@ -616,8 +565,7 @@ Outcome MacroEditor::merge(const QByteArray& data)
             retire(m);
     }
     StoredListFile::mergeByName(MA, std::move(*loaded));
-    const int row = selectedRow();
-    afterListChange(row >= 0 ? row : 0);
+    afterListChangeAtSelection();
     return Outcome::done();
 }
 

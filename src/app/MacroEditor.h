@@ -131,7 +131,10 @@ private:
     void showMacro(const Macro& macro);
     // Stores the list, reloads the table, selects the row, shows it and
     // rebuilds the menu.
-    void afterListChange(int select);
+    void afterListChange(int select) override;
+    // A macro leaving the list is retired; a kept list still rebuilds the menu.
+    void removing(int row) override;
+    void listKept() override;
     std::shared_ptr<Macro> newMacro() const;
     void run(const std::shared_ptr<Macro>& macro);
     // Takes macros out of the list for good: timers stopped, objects kept

@@ -96,7 +96,7 @@ private:
     // The query the fields hold (no name): what the pane shows, or without
     // a pane what was last filled in.
     MySQLQuery fieldsQuery() const;
-    void afterListChange(int select);
+    void afterListChange(int select) override;
     void showSelected();
     // Merges the store's list into MYQ; the table and the shown query follow
     // when that changed anything.
