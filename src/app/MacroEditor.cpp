@@ -85,30 +85,45 @@ void MacroEditor::buildView()
     // a short pane scrolls.
     QVBoxLayout* column = startPane(QStringLiteral("MacroView"));
     QWidget* content = column->parentWidget();
-
-    const int rowHeight = QFontMetrics(content->font()).height() + 6;
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    const int fixedLine = QFontMetrics(fixed).lineSpacing();
-    auto tool = [this](const QString& title, const QString& tip, auto action) {
-        auto* b = new QToolButton;
-        b->setText(title);
-        b->setToolTip(tip);
-        connect(b, &QToolButton::clicked, this, action);
-        return b;
-    };
 
     auto* upright = new QSplitter(Qt::Vertical);
     upright->setChildrenCollapsible(false);
     column->addWidget(upright, 1);
 
-    // The list beside the source of the macro on show.
     auto* editorPart = new QWidget;
     auto* editorColumn = new QVBoxLayout(editorPart);
     editorColumn->setContentsMargins(0, 0, 0, 0);
     editorColumn->setSpacing(4);
+    editorColumn->addWidget(buildListAndSource(fixed), 1);
+
+    // The controls: the list's, then the macro's.
+    auto* controls = new QHBoxLayout;
+    controls->setSpacing(2);
+    addListTools(controls);
+    controls->addSpacing(10);
+    addShortcutChooser(controls);
+    controls->addSpacing(10);
+    addTypeButtons(controls, content);
+    controls->addStretch(1);
+    addExecute(controls, content);
+    editorColumn->addLayout(controls);
+    upright->addWidget(editorPart);
+
+    upright->addWidget(buildConsole(fixed));
+    upright->setStretchFactor(0, 3);
+    upright->setStretchFactor(1, 2);
+
+    filling_ = false;
+    const int row = selectedRow();
+    if (row >= 0)
+        showMacro(*MA[std::size_t(row)]);
+}
+
+QSplitter* MacroEditor::buildListAndSource(const QFont& fixed)
+{
     auto* beside = new QSplitter(Qt::Horizontal);
     beside->setChildrenCollapsible(false);
-    editorColumn->addWidget(beside, 1);
 
     QTableView* table = table_->view();
     table->setMinimumWidth(120);
@@ -123,16 +138,24 @@ void MacroEditor::buildView()
     src_->setFont(fixed);
     src_->setLineWrapMode(QPlainTextEdit::NoWrap);
     src_->setTabStopDistance(4 * QFontMetricsF(fixed).horizontalAdvance(QLatin1Char(' ')));
-    src_->setMinimumHeight(3 * fixedLine);
+    src_->setMinimumHeight(3 * QFontMetrics(fixed).lineSpacing());
     src_->setPlaceholderText(QStringLiteral("print 'Hello'"));
     connect(src_, &QPlainTextEdit::textChanged, this, [this] { ma_save(); });
     beside->addWidget(src_);
     beside->setStretchFactor(0, 1);
     beside->setStretchFactor(1, 3);
+    return beside;
+}
 
-    // The controls: the list's, then the macro's.
-    auto* controls = new QHBoxLayout;
-    controls->setSpacing(2);
+void MacroEditor::addListTools(QHBoxLayout* controls)
+{
+    auto tool = [this](const QString& title, const QString& tip, auto action) {
+        auto* b = new QToolButton;
+        b->setText(title);
+        b->setToolTip(tip);
+        connect(b, &QToolButton::clicked, this, action);
+        return b;
+    };
     controls->addWidget(tool(QStringLiteral("+"), QStringLiteral("Add a new macro"), [this] { ma_add(); }));
     controls->addWidget(
         tool(QStringLiteral("−"), QStringLiteral("Delete the selected macro"), [this] { ma_delete(false); }));
@@ -158,8 +181,10 @@ void MacroEditor::buildView()
     moreMenu->addAction(QStringLiteral("Clear Console"), this, [this] { ma_clr(); });
     more->setMenu(moreMenu);
     controls->addWidget(more);
-    controls->addSpacing(10);
+}
 
+void MacroEditor::addShortcutChooser(QHBoxLayout* controls)
+{
     auto* shortcutLabel = new QLabel(QStringLiteral("Alt +"));
     shortcutLabel->setToolTip(QStringLiteral("The key that runs the macro from a graph window"));
     controls->addWidget(shortcutLabel);
@@ -172,8 +197,10 @@ void MacroEditor::buildView()
     shortcut_->setMaxVisibleItems(16);
     connect(shortcut_, &QComboBox::currentIndexChanged, this, [this] { ma_save(); });
     controls->addWidget(shortcut_);
-    controls->addSpacing(10);
+}
 
+void MacroEditor::addTypeButtons(QHBoxLayout* controls, QWidget* content)
+{
     type_ = new QButtonGroup(content);
     type_->setExclusive(true);
     const std::tuple<int, const char*, const char*> types[] = {
@@ -192,8 +219,11 @@ void MacroEditor::buildView()
     }
     type_->button(MacroTypeLanguage)->setChecked(true);
     connect(type_, &QButtonGroup::idClicked, this, [this] { ma_save(); });
-    controls->addStretch(1);
+}
 
+void MacroEditor::addExecute(QHBoxLayout* controls, QWidget* content)
+{
+    const int rowHeight = QFontMetrics(content->font()).height() + 6;
     progress_ = new QProgressBar;
     progress_->setObjectName(QStringLiteral("ma_progress"));
     progress_->setRange(0, 0);
@@ -215,16 +245,17 @@ void MacroEditor::buildView()
     stop->setContext(Qt::WidgetWithChildrenShortcut);
     connect(stop, &QShortcut::activated, this, [] { Macro::requestStop(); });
     controls->addWidget(exestop_);
-    editorColumn->addLayout(controls);
-    upright->addWidget(editorPart);
+}
 
+QPlainTextEdit* MacroEditor::buildConsole(const QFont& fixed)
+{
     console_ = new QPlainTextEdit;
     console_->setObjectName(QStringLiteral("ma_console"));
     console_->setReadOnly(true);
     console_->setFont(fixed);
     console_->setLineWrapMode(QPlainTextEdit::NoWrap);
     console_->setPlaceholderText(QStringLiteral("Console"));
-    console_->setMinimumHeight(2 * fixedLine + 8);
+    console_->setMinimumHeight(2 * QFontMetrics(fixed).lineSpacing() + 8);
     console_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(console_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu* menu = console_->createStandardContextMenu(at);
@@ -234,14 +265,7 @@ void MacroEditor::buildView()
         delete menu;
     });
     manager_.console().attach(console_);
-    upright->addWidget(console_);
-    upright->setStretchFactor(0, 3);
-    upright->setStretchFactor(1, 2);
-
-    filling_ = false;
-    const int row = selectedRow();
-    if (row >= 0)
-        showMacro(*MA[std::size_t(row)]);
+    return console_;
 }
 
 void MacroEditor::buildMenu()

@@ -30,7 +30,10 @@
 #include <vector>
 
 class Macro;
+class QFont;
+class QHBoxLayout;
 class QMenu;
+class QSplitter;
 class QTableView;
 
 class MacroEditor : public StoredListEditor {
@@ -126,6 +129,16 @@ public:
 
 private:
     void buildView() override;
+    // The parts of the pane, in the order they are made: the list beside
+    // the source; in the row of controls the list's tools, the shortcut, the
+    // type and Execute/Stop with its progress indicator (Escape in `content`
+    // stops a run); the console.
+    QSplitter* buildListAndSource(const QFont& fixed);
+    void addListTools(QHBoxLayout* controls);
+    void addShortcutChooser(QHBoxLayout* controls);
+    void addTypeButtons(QHBoxLayout* controls, QWidget* content);
+    void addExecute(QHBoxLayout* controls, QWidget* content);
+    QPlainTextEdit* buildConsole(const QFont& fixed);
     void buildMenu();
     // The macro's source, shortcut and type into the pane's fields.
     void showMacro(const Macro& macro);
