@@ -315,25 +315,16 @@ void MacroEditor::loadFromDefaults()
 
 void MacroEditor::store()
 {
-    UserDefaults& defaults = UserDefaults::standard();
-    // Another instance sharing the store may have written the list since we
-    // last did: what it changed is taken in first, so that neither instance
-    // loses the other's macros.
-    defaults.synchronize();
-    const QByteArray now = defaults.dataForKey(MacroListFile::defaultsKey());
-    if (!now.isEmpty() && now != storedList_) {
-        if (std::optional<std::vector<std::shared_ptr<Macro>>> theirs = MacroListFile::unarchive(now))
-            takeInStored(std::move(*theirs));
-    }
-    if (const std::optional<QByteArray> bytes = MacroListFile::archive(constPointers(MA))) {
-        defaults.setValue(MacroListFile::defaultsKey(), *bytes);
-        defaults.synchronize();
-        storedList_ = *bytes;
-    }
+    storeList(
+        MacroListFile::defaultsKey(), [this](const QByteArray& now) { takeInStored(now); },
+        [this] { return MacroListFile::archive(constPointers(MA)); });
 }
 
-void MacroEditor::takeInStored(std::vector<std::shared_ptr<Macro>> theirs)
+void MacroEditor::takeInStored(const QByteArray& now)
 {
+    std::optional<std::vector<std::shared_ptr<Macro>>> theirs = MacroListFile::unarchive(now);
+    if (!theirs)
+        return;
     std::vector<std::shared_ptr<Macro>> base;
     if (auto stored = MacroListFile::unarchive(storedList_))
         base = std::move(*stored);
@@ -341,7 +332,7 @@ void MacroEditor::takeInStored(std::vector<std::shared_ptr<Macro>> theirs)
     const int row = selectedRow();
     const StoredListFile::ItemKey selected = StoredListFile::keyAt(MA, row);
     const bool changed
-        = StoredListFile::mergeWithStore(MA, base, std::move(theirs), [](const std::shared_ptr<Macro>& m) {
+        = StoredListFile::mergeWithStore(MA, base, std::move(*theirs), [](const std::shared_ptr<Macro>& m) {
               return std::tuple(m->name, m->src, m->shortcut, m->type);
           });
     if (!changed)

@@ -154,9 +154,10 @@ private:
     // until no run uses them.
     void retire(std::shared_ptr<Macro> macro);
     void releaseRetired();
-    // Merges the store's list into MA; the table, the selected macro and
-    // the menu follow when that changed anything.
-    void takeInStored(std::vector<std::shared_ptr<Macro>> theirs);
+    // Merges the store's list (its bytes; nothing when they cannot be read)
+    // into MA; the table, the selected macro and the menu follow when that
+    // changed anything.
+    void takeInStored(const QByteArray& now);
 
     QString executeTitle_ = QStringLiteral("Execute");
     bool perlRunning_ = false;

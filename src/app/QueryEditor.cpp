@@ -136,29 +136,21 @@ void QueryEditor::loadFromDefaults()
 
 void QueryEditor::store()
 {
-    UserDefaults& defaults = UserDefaults::standard();
-    // What another instance sharing the store changed since we last read or
-    // wrote the list is taken in first: neither loses the other's queries.
-    defaults.synchronize();
-    const QByteArray now = defaults.dataForKey(QueryListFile::defaultsKey());
-    if (!now.isEmpty() && now != storedList_) {
-        if (std::optional<std::vector<MySQLQuery>> theirs = QueryListFile::unarchive(now))
-            takeInStored(std::move(*theirs));
-    }
-    if (const std::optional<QByteArray> bytes = QueryListFile::archive(MYQ)) {
-        defaults.setValue(QueryListFile::defaultsKey(), *bytes);
-        defaults.synchronize();
-        storedList_ = *bytes;
-    }
+    storeList(
+        QueryListFile::defaultsKey(), [this](const QByteArray& now) { takeInStored(now); },
+        [this] { return QueryListFile::archive(MYQ); });
 }
 
-void QueryEditor::takeInStored(std::vector<MySQLQuery> theirs)
+void QueryEditor::takeInStored(const QByteArray& now)
 {
+    std::optional<std::vector<MySQLQuery>> theirs = QueryListFile::unarchive(now);
+    if (!theirs)
+        return;
     const std::vector<MySQLQuery> base
         = QueryListFile::unarchive(storedList_).value_or(std::vector<MySQLQuery>());
     const int row = selectedRow();
     const StoredListFile::ItemKey selected = StoredListFile::keyAt(MYQ, row);
-    if (!StoredListFile::mergeWithStore(MYQ, base, std::move(theirs),
+    if (!StoredListFile::mergeWithStore(MYQ, base, std::move(*theirs),
                                         [](const MySQLQuery& q) -> const MySQLQuery& { return q; }))
         return;
     reload();

@@ -1,6 +1,7 @@
 #include "app/StoredListEditor.h"
 
 #include "platform/Alert.h"
+#include "platform/UserDefaults.h"
 
 #include <QFrame>
 #include <QScrollArea>
@@ -124,4 +125,19 @@ void StoredListEditor::show(const Outcome& outcome)
 void StoredListEditor::refuseFile(const QString& why)
 {
     Alert::run(QStringLiteral("File Open Error"), why, {QStringLiteral("Ok")});
+}
+
+QByteArray StoredListEditor::storedNow(const QString& key)
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.synchronize();
+    return defaults.dataForKey(key);
+}
+
+void StoredListEditor::keepStored(const QString& key, const QByteArray& bytes)
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.setValue(key, bytes);
+    defaults.synchronize();
+    storedList_ = bytes;
 }

@@ -85,6 +85,20 @@ protected:
     // An import that was cancelled or refused: the list is as it was.
     virtual void listKept() { }
 
+    // Rewrites the list's entry `key` in the user defaults with what
+    // archive() makes (nothing when it cannot), after takeIn(bytes) was given
+    // what another instance sharing the store wrote there since this one
+    // last read or wrote it: neither instance loses the other's items.
+    template <class TakeIn, class Archive>
+    void storeList(const QString& key, const TakeIn& takeIn, const Archive& archive)
+    {
+        const QByteArray now = storedNow(key);
+        if (!now.isEmpty() && now != storedList_)
+            takeIn(now);
+        if (const std::optional<QByteArray> bytes = archive())
+            keepStored(key, *bytes);
+    }
+
     // afterListChange at the selected row, or at the first when none is selected.
     void afterListChangeAtSelection();
 
@@ -178,6 +192,10 @@ private:
     static bool confirmDelete(const Question& question);
     static void show(const Outcome& outcome);
     static void refuseFile(const QString& why);
+    // What the entry holds, the store synchronised first.
+    static QByteArray storedNow(const QString& key);
+    // The bytes into the entry, and into storedList_.
+    void keepStored(const QString& key, const QByteArray& bytes);
     // askForListFile for a save, after a beep when there is nothing to export.
     QString askForExportFile(int count, bool selectedOnly, const QString& title, const QString& suffix);
 
