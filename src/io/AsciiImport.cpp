@@ -1032,6 +1032,14 @@ private:
         return size_t(double(bytesLeft) / std::max(lineBytes_, 1.0) * 1.1) + 16;
     }
 
+    // The lines the rest of the text holds if they are as long as the
+    // first ones, without linesLeft()'s margin.
+    size_t expectedLinesLeft() const
+    {
+        const size_t bytesLeft = file_ && file_->size() > position_ ? file_->size() - position_ : 0;
+        return size_t(double(bytesLeft) / std::max(lineBytes_, 1.0));
+    }
+
     void reserveLinesLeft(std::initializer_list<std::vector<double>*> columns)
     {
         const size_t n = std::min(linesLeft(), reserveBudget_);
@@ -1344,24 +1352,33 @@ private:
         return true;
     }
 
-    // The pages of the columns that the rows of the next round will take
-    // (about as many as this one's), made present by tasks of their own:
-    // the threads that append a round to the columns then write memory that
-    // is there instead of waiting while the kernel clears page after page.
+    // The pages of the columns that the rows of the rest of the text will
+    // take, made present by tasks of their own, many at once: the threads
+    // that append a round to the columns then write memory that is there
+    // instead of waiting while the kernel clears page after page. Making a
+    // page present is the longest task there is (a 2 MB page takes some
+    // milliseconds where the memory is fresh to the machine), so it is done
+    // in batches spread over all threads rather than a page or two a round,
+    // which made each round wait for the one thread clearing its pages.
     void populateAhead(std::initializer_list<std::vector<double>*> columns, size_t rows)
     {
         constexpr size_t kChunk = (size_t(2) << 20) / sizeof(double);
-        const size_t left = linesLeft();
+        // A batch ahead of the writers; the next one is made once they have
+        // written half of it.
+        constexpr size_t kBatch = 64 * kChunk;
+        // Never beyond the rows the rest of the text is expected to hold:
+        // the columns' last pages stay untouched where the file ends.
+        const size_t left = expectedLinesLeft();
         size_t c = 0;
         for (std::vector<double>* v : columns) {
             Present& present = present_[c++];
             if (present.data != v->data())
                 present = {v->data(), v->size()};
-            const size_t from = std::max(present.end, v->size() + rows);
-            // Never beyond the rows the rest of the text may hold: the
-            // columns' last pages stay untouched where the file ends.
-            const size_t to
-                = std::min({v->capacity(), v->size() + 2 * rows + rows / 4, v->size() + rows + left});
+            const size_t written = v->size() + rows;
+            if (present.end > written + kBatch / 2)
+                continue;
+            const size_t from = std::max(present.end, written);
+            const size_t to = std::min({v->capacity(), written + left, written + kBatch});
             for (size_t at = from; at < to; at += kChunk)
                 populating_.emplace_back(v->data() + at, std::min(kChunk, to - at));
             present.end = std::max(present.end, to);
