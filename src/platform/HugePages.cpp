@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <system_error>
 
 namespace {
 
@@ -55,6 +56,79 @@ void HugePages::populateOnThreads(void* data, std::size_t bytes)
         const std::uintptr_t to = std::min(end, base + last * kHuge);
         populate(reinterpret_cast<void*>(from), to - from);
     });
+}
+
+void HugePages::Presenter::ahead(std::size_t lane, void* base, std::size_t written, std::size_t end)
+{
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        Lane& l = lanes_[lane];
+        if (l.base != base)
+            l = {static_cast<char*>(base), 0, 0};
+        l.next = std::max(l.next, written);
+        l.end = std::max(l.end, end);
+        if (stopping_ || l.next >= l.end)
+            return;
+        if (!thread_.joinable()) {
+            try {
+                thread_ = std::thread([this] { serve(); });
+            } catch (const std::system_error&) {
+                stopping_ = true; // no thread: the writers make their pages present
+                return;
+            }
+        }
+    }
+    wake_.notify_one();
+}
+
+void HugePages::Presenter::release()
+{
+    std::unique_lock<std::mutex> g(lock_);
+    lanes_.fill(Lane{});
+    idle_.wait(g, [&] { return !busy_; });
+}
+
+void HugePages::Presenter::stop()
+{
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        lanes_.fill(Lane{});
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void HugePages::Presenter::serve()
+{
+    std::unique_lock<std::mutex> g(lock_);
+    for (std::size_t turn = 0;; ++turn) {
+        Lane* l = nullptr;
+        wake_.wait(g, [&] {
+            // The lanes take turns, a huge page at a time, so that their
+            // writers find their pages present alike.
+            for (std::size_t k = 0; k < lanes && !l; ++k) {
+                Lane& c = lanes_[(turn + k) % lanes];
+                if (c.next < c.end)
+                    l = &c;
+            }
+            return stopping_ || l;
+        });
+        if (stopping_)
+            return;
+        char* const from = l->base + l->next;
+        const std::uintptr_t boundary = (reinterpret_cast<std::uintptr_t>(from) + kHuge) & ~(kHuge - 1);
+        const std::size_t n
+            = std::min(l->end - l->next, std::size_t(boundary - reinterpret_cast<std::uintptr_t>(from)));
+        l->next += n;
+        busy_ = true;
+        g.unlock();
+        populate(from, n);
+        g.lock();
+        busy_ = false;
+        idle_.notify_all();
+    }
 }
 
 void* HugePages::allocate(std::size_t bytes)
