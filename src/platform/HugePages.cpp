@@ -60,74 +60,85 @@ void HugePages::populateOnThreads(void* data, std::size_t bytes)
 
 void HugePages::Presenter::ahead(std::size_t lane, void* base, std::size_t written, std::size_t end)
 {
+    if (failed_)
+        return;
+    if (!state_) {
+        if (written >= end)
+            return;
+        auto state = std::make_shared<State>();
+        try {
+            std::thread(serve, state).detach();
+        } catch (const std::system_error&) {
+            failed_ = true; // no thread: the writers make their pages present
+            return;
+        }
+        state_ = std::move(state);
+    }
     {
-        std::lock_guard<std::mutex> g(lock_);
-        Lane& l = lanes_[lane];
+        std::lock_guard<std::mutex> g(state_->lock);
+        if (state_->stopping)
+            return;
+        Lane& l = state_->lane[lane];
         if (l.base != base)
             l = {static_cast<char*>(base), 0, 0};
         l.next = std::max(l.next, written);
         l.end = std::max(l.end, end);
-        if (stopping_ || l.next >= l.end)
+        if (l.next >= l.end)
             return;
-        if (!thread_.joinable()) {
-            try {
-                thread_ = std::thread([this] { serve(); });
-            } catch (const std::system_error&) {
-                stopping_ = true; // no thread: the writers make their pages present
-                return;
-            }
-        }
     }
-    wake_.notify_one();
+    state_->wake.notify_one();
 }
 
 void HugePages::Presenter::release()
 {
-    std::unique_lock<std::mutex> g(lock_);
-    lanes_.fill(Lane{});
-    idle_.wait(g, [&] { return !busy_; });
+    if (!state_)
+        return;
+    std::unique_lock<std::mutex> g(state_->lock);
+    state_->lane.fill(Lane{});
+    state_->idle.wait(g, [&] { return !state_->busy; });
 }
 
 void HugePages::Presenter::stop()
 {
+    if (!state_)
+        return;
     {
-        std::lock_guard<std::mutex> g(lock_);
-        lanes_.fill(Lane{});
-        stopping_ = true;
+        std::unique_lock<std::mutex> g(state_->lock);
+        state_->lane.fill(Lane{});
+        state_->stopping = true;
+        state_->idle.wait(g, [&] { return !state_->busy; });
     }
-    wake_.notify_one();
-    if (thread_.joinable())
-        thread_.join();
+    state_->wake.notify_one();
 }
 
-void HugePages::Presenter::serve()
+void HugePages::Presenter::serve(std::shared_ptr<State> state)
 {
-    std::unique_lock<std::mutex> g(lock_);
+    State& s = *state;
+    std::unique_lock<std::mutex> g(s.lock);
     for (std::size_t turn = 0;; ++turn) {
         Lane* l = nullptr;
-        wake_.wait(g, [&] {
+        s.wake.wait(g, [&] {
             // The lanes take turns, a huge page at a time, so that their
             // writers find their pages present alike.
             for (std::size_t k = 0; k < lanes && !l; ++k) {
-                Lane& c = lanes_[(turn + k) % lanes];
+                Lane& c = s.lane[(turn + k) % lanes];
                 if (c.next < c.end)
                     l = &c;
             }
-            return stopping_ || l;
+            return s.stopping || l;
         });
-        if (stopping_)
+        if (s.stopping)
             return;
         char* const from = l->base + l->next;
-        const std::uintptr_t boundary = (reinterpret_cast<std::uintptr_t>(from) + kHuge) & ~(kHuge - 1);
-        const std::size_t n
-            = std::min(l->end - l->next, std::size_t(boundary - reinterpret_cast<std::uintptr_t>(from)));
+        const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(from);
+        const std::size_t n = std::min(l->end - l->next, std::size_t(((at + kHuge) & ~(kHuge - 1)) - at));
         l->next += n;
-        busy_ = true;
+        s.busy = true;
         g.unlock();
         populate(from, n);
         g.lock();
-        busy_ = false;
-        idle_.notify_all();
+        s.busy = false;
+        s.idle.notify_all();
     }
 }
 

@@ -61,25 +61,31 @@ public:
     // those below `written` are the writer's already. A new base starts the
     // lane over.
     void ahead(std::size_t lane, void* base, std::size_t written, std::size_t end);
-    // Drops every lane and waits for the page being made present: the
-    // blocks may move or go. The thread stays for later lanes.
+    // Drops every lane and waits for the page being made present, if any:
+    // the blocks may move or go. The thread stays for later lanes.
     void release();
-    // release(), and the thread ends.
+    // release(), and the thread is told to end. It is not waited for: on a
+    // busy machine a thread may wait milliseconds for a core just to end.
     void stop();
 
 private:
-    void serve();
-
     struct Lane {
         char* base = nullptr;
         std::size_t next = 0, end = 0;
     };
-    std::mutex lock_;
-    std::condition_variable wake_, idle_;
-    std::array<Lane, lanes> lanes_{};
-    bool stopping_ = false;
-    bool busy_ = false; // a page of a lane is being made present
-    std::thread thread_;
+    // What the thread and its owner share; the thread keeps it until it
+    // ends, after the owner perhaps.
+    struct State {
+        std::mutex lock;
+        std::condition_variable wake, idle;
+        std::array<Lane, lanes> lane{};
+        bool stopping = false;
+        bool busy = false; // a page of a lane is being made present
+    };
+    static void serve(std::shared_ptr<State> state);
+
+    std::shared_ptr<State> state_;
+    bool failed_ = false; // no thread could be started
 };
 
 // Uninitialised memory for scratch arrays of plain numbers. A large block
