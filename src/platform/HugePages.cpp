@@ -60,39 +60,33 @@ void HugePages::populateOnThreads(void* data, std::size_t bytes)
 
 void HugePages::Presenter::ahead(std::size_t lane, void* base, std::size_t written, std::size_t end)
 {
-    if (failed_)
-        return;
-    if (!state_) {
-        if (written >= end)
-            return;
-        auto state = std::make_shared<State>();
-        try {
-            std::thread(serve, state).detach();
-        } catch (const std::system_error&) {
-            failed_ = true; // no thread: the writers make their pages present
-            return;
-        }
-        state_ = std::move(state);
-    }
     {
         std::lock_guard<std::mutex> g(state_->lock);
-        if (state_->stopping)
+        State& s = *state_;
+        if (s.stopping)
             return;
-        Lane& l = state_->lane[lane];
+        Lane& l = s.lane[lane];
         if (l.base != base)
             l = {static_cast<char*>(base), 0, 0};
         l.next = std::max(l.next, written);
         l.end = std::max(l.end, end);
         if (l.next >= l.end)
             return;
+        if (!s.started) {
+            try {
+                std::thread(serve, state_).detach();
+                s.started = true;
+            } catch (const std::system_error&) {
+                s.stopping = true; // no thread: the writers make their pages present
+                return;
+            }
+        }
     }
     state_->wake.notify_one();
 }
 
 void HugePages::Presenter::release()
 {
-    if (!state_)
-        return;
     std::unique_lock<std::mutex> g(state_->lock);
     state_->lane.fill(Lane{});
     state_->idle.wait(g, [&] { return !state_->busy; });
@@ -100,8 +94,6 @@ void HugePages::Presenter::release()
 
 void HugePages::Presenter::stop()
 {
-    if (!state_)
-        return;
     {
         std::unique_lock<std::mutex> g(state_->lock);
         state_->lane.fill(Lane{});

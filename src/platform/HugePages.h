@@ -52,7 +52,12 @@ class Presenter {
 public:
     static constexpr std::size_t lanes = 2;
 
-    Presenter() = default;
+    // Any thread may call these; the thread is started by the first
+    // ahead() with pages to make present.
+    Presenter()
+            : state_(std::make_shared<State>())
+    {
+    }
     ~Presenter() { stop(); }
     Presenter(const Presenter&) = delete;
     Presenter& operator=(const Presenter&) = delete;
@@ -79,13 +84,13 @@ private:
         std::mutex lock;
         std::condition_variable wake, idle;
         std::array<Lane, lanes> lane{};
+        bool started = false;
         bool stopping = false;
         bool busy = false; // a page of a lane is being made present
     };
     static void serve(std::shared_ptr<State> state);
 
     std::shared_ptr<State> state_;
-    bool failed_ = false; // no thread could be started
 };
 
 // Uninitialised memory for scratch arrays of plain numbers. A large block
