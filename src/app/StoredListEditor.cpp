@@ -117,7 +117,7 @@ bool StoredListEditor::confirmDelete(const Question& question)
         == 1;
 }
 
-void StoredListEditor::show(const Outcome& outcome)
+void StoredListEditor::showOutcome(const Outcome& outcome)
 {
     Alert::show(outcome);
 }

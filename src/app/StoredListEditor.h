@@ -81,7 +81,7 @@ protected:
     virtual void afterListChange(int select) = 0;
     // The item of the row is about to leave the list (deleted, or replaced by
     // an import).
-    virtual void removing(int row) { (void)row; }
+    virtual void removing(int /*row*/) { }
     // An import that was cancelled or refused: the list is as it was.
     virtual void listKept() { }
 
@@ -155,7 +155,7 @@ protected:
         const QString path = askForExportFile(int(list.size()), selectedOnly, title, suffix);
         if (path.isEmpty())
             return;
-        show(write(path, selectedOnly ? List{list[std::size_t(selectedRow())]} : list));
+        showOutcome(write(path, selectedOnly ? List{list[std::size_t(selectedRow())]} : list));
     }
 
     // An open panel titled `title`, then the items read(path, &error) finds
@@ -190,7 +190,7 @@ private:
     // What the templates above show the user, kept out of the header.
     static void beep();
     static bool confirmDelete(const Question& question);
-    static void show(const Outcome& outcome);
+    static void showOutcome(const Outcome& outcome);
     static void refuseFile(const QString& why);
     // What the entry holds, the store synchronised first.
     static QByteArray storedNow(const QString& key);
