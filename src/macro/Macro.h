@@ -7,8 +7,8 @@
 // skipping, loops, a repeating timer, a wait for perl jobs that a command
 // started, and the console of the host (MacroHost) for messages and errors.
 // The first counted error ends the run after its command. Other failures (an
-// import, export or read that failed, an operation refused, an error written
-// while the run goes on) are counted in `failures` as the commands hand them
+// import, export or read that failed, an operation that failed with its
+// alert, an error written while the run goes on) are counted in `failures` as the commands hand them
 // to the run (received(), macroError()); the run goes on after them. The run
 // itself shows nothing: the host presents what the commands received.
 //
