@@ -26,14 +26,6 @@ Outcome Manager::epicsMaxArray(const QString& bytes)
     return Outcome::failed(EPICSImport::badMaxArrayMessage(bytes), EPICSImport::alertTitle());
 }
 
-int Manager::epicserr(int status)
-{
-    if (status == 1)
-        return 0;
-    Alert::show(EPICSImport::statusOutcome(status));
-    return 1;
-}
-
 Outcome Manager::epicsSetVar(const QString& name, const QString& variable)
 {
     double value = 0;
