@@ -245,7 +245,7 @@ TEST_F(EPICSImportTest, ControllerReadsValuesAndShowsFailures)
         // raise it.
         ScriptedAlerts alerts;
         VexaDocument doc;
-        EXPECT_FALSE(m.importEPICS(doc, QStringLiteral("vexa:wave100000"), QString()));
+        EXPECT_FALSE(presented(m.importEPICS(doc, QStringLiteral("vexa:wave100000"), QString())));
         ASSERT_EQ(alerts.requests().size(), 1u);
         EXPECT_EQ(alerts.requests()[0].title, QStringLiteral("EPICS Error"));
         EXPECT_TRUE(alerts.requests()[0].message.endsWith(
