@@ -2,6 +2,8 @@
 
 #include "io/ItemArchive.h"
 #include "model/DataBuffer.h"
+#include "model/LegendFields.h"
+#include "model/PageFields.h"
 #include "model/VexaDocument.h"
 #include "platform/AtomicFile.h"
 #include "platform/BinaryArchive.h"
@@ -23,8 +25,11 @@
 #include <iterator>
 #include <limits>
 #include <new>
+#include <span>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
+#include <variant>
 
 namespace DocumentArchive {
 
@@ -397,92 +402,126 @@ void encodeFont(KeyedArchiver& c, const QString& k, const QFont& value)
         c.encodeFont(k, value);
 }
 
-void encode(KeyedArchiver& c, const PageSettings& p)
+// --- a style group through its field table ----------------------------------------------
+
+bool reads(const Sections& s, StyleField::Section section)
 {
-    c.encodeDouble(key("marginleft"), p.marginleft);
-    c.encodeDouble(key("marginright"), p.marginright);
-    c.encodeDouble(key("margintop"), p.margintop);
-    c.encodeDouble(key("marginbottom"), p.marginbottom);
-    c.encodeDouble(key("framewidth"), p.framewidth);
-    encodeColor(c, key("framecolor"), p.framecolor);
-    c.encodeInt(key("framestyle"), p.framestyle);
-    c.encodeBool(key("framearrows"), p.framearrows);
-    c.encodeInt(key("crossarrows"), p.crossarrows);
-    c.encodeBool(key("forceframe"), p.forceframe);
-    c.encodeBool(key("drawbackground"), p.drawbackground);
-    c.encodeBool(key("drawmargin"), p.drawmargin);
-    c.encodeBool(key("drawframe"), p.drawframe);
-    c.encodeBool(key("alldraw"), p.alldraw);
-    c.encodeBool(key("forcerenderhigh"), p.forcerenderhigh);
-    c.encodeInt(key("arrowtype"), p.arrowtype);
-    c.encodeDouble(key("arrowsize"), p.arrowsize);
-    encodeColor(c, key("backgroundcolor"), p.backgroundcolor);
-    encodeColor(c, key("margincolor"), p.margincolor);
+    switch (section) {
+    case StyleField::Section::Layout:
+        return s.layout;
+    case StyleField::Section::Fonts:
+        return s.fonts;
+    case StyleField::Section::Colors:
+        return s.colors;
+    }
+    return false;
 }
 
-void decode(Reader& r, PageSettings& p, const Sections& s)
+template <class Group>
+void encodeField(KeyedArchiver& c, const Group& g, const StyleField::Row<Group>& row, const QString& k)
 {
-    if (s.layout) {
-        r.number(key("marginleft"), p.marginleft);
-        r.number(key("marginright"), p.marginright);
-        r.number(key("margintop"), p.margintop);
-        r.number(key("marginbottom"), p.marginbottom);
-        r.number(key("framewidth"), p.framewidth);
-        r.integer(key("framestyle"), p.framestyle);
-        r.flag(key("framearrows"), p.framearrows);
-        r.integer(key("crossarrows"), p.crossarrows);
-        r.flag(key("forceframe"), p.forceframe);
-        r.flag(key("drawbackground"), p.drawbackground);
-        r.flag(key("drawmargin"), p.drawmargin);
-        r.flag(key("drawframe"), p.drawframe);
-        r.flag(key("alldraw"), p.alldraw);
-        r.flag(key("forcerenderhigh"), p.forcerenderhigh);
-        r.number(key("arrowsize"), p.arrowsize);
-        r.integer(key("arrowtype"), p.arrowtype);
-    }
-    if (s.colors) {
-        p.framecolor = r.color(key("framecolor"), Color::black());
-        p.backgroundcolor = r.color(key("backgroundcolor"), Color::white());
-        p.margincolor = r.color(key("margincolor"), Color::white());
-    }
+    using Flag = typename StyleField::Row<Group>::Flag;
+    std::visit(
+        [&](auto member) {
+            const auto& value = g.*member;
+            using T = std::remove_cvref_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, Flag>)
+                c.encodeBool(k, value);
+            else if constexpr (std::is_same_v<T, std::int8_t> || std::is_same_v<T, int>)
+                c.encodeInt(k, value);
+            else if constexpr (std::is_same_v<T, double>) {
+                if (row.stored == StyleField::Stored::Int)
+                    c.encodeInt(k, truncated(value));
+                else
+                    c.encodeDouble(k, value);
+            } else if constexpr (std::is_same_v<T, QColor>)
+                encodeColor(c, k, value);
+            else if constexpr (std::is_same_v<T, QFont>)
+                encodeFont(c, k, value);
+            else if constexpr (std::is_same_v<T, QString>)
+                c.encodeString(k, value);
+            else {
+                QVariantMap labels;
+                for (auto it = value.constBegin(); it != value.constEnd(); ++it)
+                    labels.insert(it.key(), it.value());
+                c.encodeDictionary(k, labels);
+            }
+        },
+        row.member);
 }
+
+// A missing key keeps the field, except that a missing text is empty and a
+// missing colour takes the group's default, as files have always been read.
+template <class Group>
+void decodeField(Reader& r, Group& g, const StyleField::Row<Group>& row, const QString& k)
+{
+    using Flag = typename StyleField::Row<Group>::Flag;
+    std::visit(
+        [&](auto member) {
+            auto& field = g.*member;
+            using T = std::remove_cvref_t<decltype(field)>;
+            if constexpr (std::is_same_v<T, Flag>)
+                r.flag(k, field);
+            else if constexpr (std::is_same_v<T, std::int8_t>)
+                r.smallInteger(k, field);
+            else if constexpr (std::is_same_v<T, int>)
+                r.integer(k, field);
+            else if constexpr (std::is_same_v<T, double>) {
+                int v = 0;
+                if (row.stored != StyleField::Stored::Int)
+                    r.number(k, field);
+                else if (r.integer(k, v))
+                    field = v;
+            } else if constexpr (std::is_same_v<T, QColor>)
+                field = r.color(k, Group{}.*member);
+            else if constexpr (std::is_same_v<T, QFont>)
+                r.font(k, field);
+            else if constexpr (std::is_same_v<T, QString>)
+                field = r.string(k);
+            else
+                field = r.labels(k);
+        },
+        row.member);
+}
+
+// `keyOf` turns a row's key into the file's (the axes append their number).
+template <class Group, class KeyOf>
+void encodeFields(KeyedArchiver& c, const Group& g, std::span<const StyleField::Row<Group>> rows, KeyOf keyOf)
+{
+    for (const auto& row : rows)
+        encodeField(c, g, row, keyOf(row.key));
+}
+
+// The fields the sections let in and a file of version verno stores.
+template <class Group, class KeyOf>
+void decodeFields(Reader& r, Group& g, std::span<const StyleField::Row<Group>> rows, const Sections& s,
+                  int verno, KeyOf keyOf)
+{
+    for (const auto& row : rows)
+        if (reads(s, row.section) && verno >= row.since)
+            decodeField(r, g, row, keyOf(row.key));
+}
+
+const auto plainKey = [](const char* word) { return key(word); };
 
 void encode(KeyedArchiver& c, const LegendSettings& l)
 {
-    c.encodeBool(key("plotlegend"), l.plotlegend);
-    c.encodeBool(key("legendbg"), l.legendbg);
-    c.encodeBool(key("legendhorizontal"), l.legendhorizontal);
-    c.encodeInt(key("legendalign"), l.legendalign);
-    // Stored as ints; files rely on it.
-    c.encodeInt(key("legendx"), truncated(l.legendx));
-    c.encodeInt(key("legendy"), truncated(l.legendy));
-    c.encodeInt(key("legendwidth"), truncated(l.legendwidth));
-    c.encodeInt(key("legendspace"), truncated(l.legendspace));
-    encodeFont(c, key("legendfont"), l.legendfont);
-    encodeColor(c, key("legendcolor"), l.legendcolor);
-    encodeColor(c, key("legendbgcolor"), l.legendbgcolor);
+    encodeFields<LegendSettings>(c, l, legendFields, plainKey);
 }
 
-void decode(Reader& r, LegendSettings& l, const Sections& s)
+void decode(Reader& r, LegendSettings& l, const Sections& s, int verno)
 {
-    if (s.layout) {
-        r.flag(key("plotlegend"), l.plotlegend);
-        r.flag(key("legendbg"), l.legendbg);
-        r.flag(key("legendhorizontal"), l.legendhorizontal);
-        r.smallInteger(key("legendalign"), l.legendalign);
-        // Stored as ints; files rely on it.
-        for (auto [word, field] :
-             {std::pair{"legendx", &l.legendx}, std::pair{"legendy", &l.legendy},
-              std::pair{"legendwidth", &l.legendwidth}, std::pair{"legendspace", &l.legendspace}}) {
-            int v = 0;
-            if (r.integer(key(word), v))
-                *field = v;
-        }
-        l.legendcolor = r.color(key("legendcolor"), Color::black());
-        l.legendbgcolor = r.color(key("legendbgcolor"), Color::white());
-    }
-    if (s.fonts)
-        r.font(key("legendfont"), l.legendfont);
+    decodeFields<LegendSettings>(r, l, legendFields, s, verno, plainKey);
+}
+
+void encode(KeyedArchiver& c, const PageSettings& p)
+{
+    encodeFields<PageSettings>(c, p, pageFields, plainKey);
+}
+
+void decode(Reader& r, PageSettings& p, const Sections& s, int verno)
+{
+    decodeFields<PageSettings>(r, p, pageFields, s, verno, plainKey);
 }
 
 void encode(KeyedArchiver& c, const AxisSettings& a, int i)
@@ -719,8 +758,8 @@ Loaded load(VexaDocument& d, Reader& r, const LoadSections& in)
     }
 
     const Sections sections{all || in.layout, all || in.layout || in.fonts, all || in.layout || in.colors};
-    decode(r, d.page, sections);
-    decode(r, d.legend, sections);
+    decode(r, d.page, sections, d.verno);
+    decode(r, d.legend, sections, d.verno);
     for (int i = 0; i < 4; ++i) {
         decode(r, d.axes[std::size_t(i)], i, d.verno, sections);
         if (sections.layout)

@@ -2,6 +2,8 @@
 
 #include "macro/MacroText.h"
 #include "model/DataBuffer.h"
+#include "model/LegendFields.h"
+#include "model/PageFields.h"
 #include "model/VexaDocument.h"
 #include "platform/CNumber.h"
 #include "platform/Font.h"
@@ -13,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <type_traits>
+#include <variant>
 
 namespace StyleMacroWriter {
 
@@ -82,38 +86,83 @@ private:
     QString out_;
 };
 
+QStringList font(const QFont& f)
+{
+    return {text(Font::storedName(f)), num(f.pointSizeF())};
+}
+
+// The line of a field whose Line is a plain one; `before` and `after` are the
+// parts around the value (the axis, the buffer).
+template <class Group>
+void writeField(Lines& l, const Group& g, const StyleField::Row<Group>& row, const QStringList& before = {},
+                const QStringList& after = {})
+{
+    using Line = StyleField::Line;
+    QStringList parts = before;
+    std::visit(
+        [&](auto member) {
+            const auto& value = g.*member;
+            using T = std::remove_cvref_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, QColor>) {
+                if (row.line == Line::Rgba)
+                    parts << rgba(value);
+            } else if constexpr (std::is_same_v<T, QFont>) {
+                // A font without a family would not read back.
+                if (row.line == Line::Font)
+                    parts << (value.family().isEmpty() ? QStringList{QString()} : font(value));
+            } else if constexpr (std::is_arithmetic_v<T>) {
+                if (row.line == Line::YesNo)
+                    parts << yesNo(value != 0);
+                else if (row.line == Line::Number)
+                    parts << num(double(value));
+                else if (row.line == Line::Integer)
+                    parts << integer(int(value));
+                else if (row.line == Line::FromOne)
+                    parts << integer(int(value) + 1);
+            }
+        },
+        row.member);
+    if (parts.size() > before.size())
+        l.add(row.command, parts << after);
+}
+
+// A fill's colour is written only when the fill is on; the frame's arrows
+// and forcing only for a frame style other than the box, and the arrows'
+// type and size only when they are drawn.
+bool pageLineWritten(const PageSettings& p, const StyleField::Row<PageSettings>& row)
+{
+    using Member = StyleField::Row<PageSettings>::Member;
+    const Member& m = row.member;
+    if (m == Member(&PageSettings::backgroundcolor))
+        return p.drawbackground;
+    if (m == Member(&PageSettings::margincolor))
+        return p.drawmargin;
+    if (m == Member(&PageSettings::framecolor))
+        return p.drawframe;
+    if (m == Member(&PageSettings::framearrows) || m == Member(&PageSettings::forceframe))
+        return p.framestyle != 0;
+    if (m == Member(&PageSettings::arrowtype) || m == Member(&PageSettings::arrowsize))
+        return p.framestyle != 0 && p.framearrows;
+    return true;
+}
+
 void writePage(Lines& l, const VexaDocument& d, QSizeF windowSize)
 {
     const PageSettings& p = d.page;
     l.header("main style attributes");
     l.add("colormode", {integer(0)});
     l.add("windowsize", {num(windowSize.width()), num(windowSize.height())});
-    l.add("margins", {num(p.marginleft), num(p.marginright), num(p.marginbottom), num(p.margintop)});
-    const struct {
-        const char* command;
-        const char* colourCommand;
-        bool on;
-        const QColor& colour;
-    } fills[] = {
-        {"drawbg", "bgcolor", p.drawbackground != 0, p.backgroundcolor},
-        {"drawmargin", "margincolor", p.drawmargin != 0, p.margincolor},
-        {"drawframe", "framecolor", p.drawframe != 0, p.framecolor},
-    };
-    for (const auto& f : fills) {
-        l.add(f.command, {yesNo(f.on)});
-        if (f.on)
-            l.add(f.colourCommand, rgba(f.colour));
-    }
-    l.add("framestyle", {integer(p.framestyle)});
-    l.add("framewidth", {num(p.framewidth)});
-    if (p.framestyle != 0) {
-        l.add("framearrows", {yesNo(p.framearrows)});
-        if (p.framearrows) {
-            l.add("framearrowtype", {integer(p.arrowtype)});
-            l.add("framearrowsize", {num(p.arrowsize)});
-        }
-        l.add("forceframe", {yesNo(p.forceframe)});
-    }
+    StyleField::forEachCommand<PageSettings>(
+        pageFields,
+        {"margins", "drawbg", "bgcolor", "drawmargin", "margincolor", "drawframe", "framecolor", "framestyle",
+         "framewidth", "framearrows", "framearrowtype", "framearrowsize", "forceframe"},
+        [&](const StyleField::Row<PageSettings>& row) {
+            if (row.line == StyleField::Line::Odd)
+                l.add(row.command,
+                      {num(p.marginleft), num(p.marginright), num(p.marginbottom), num(p.margintop)});
+            else if (pageLineWritten(p, row))
+                writeField(l, p, row);
+        });
 }
 
 void writeBuffer(Lines& l, const DataBuffer& b, int n)
@@ -177,11 +226,6 @@ QStringList scaleInteger(const QString& a, const QString& value)
         return {a};
     const double v = std::trunc(doubleValueOf(value));
     return {a, std::isfinite(v) && std::abs(v) < 2147483647.0 ? text(integer(int(v))) : QString()};
-}
-
-QStringList font(const QFont& f)
-{
-    return {text(Font::storedName(f)), num(f.pointSizeF())};
 }
 
 void writeAxis(Lines& l, const AxisSettings& x, int index)
@@ -270,20 +314,24 @@ void writeAxes(Lines& l, const VexaDocument& d)
 
 void writeLegend(Lines& l, const LegendSettings& g)
 {
+    using Row = StyleField::Row<LegendSettings>;
     l.header("legend attributes");
-    l.add("setlegend", {yesNo(g.plotlegend)});
-    if (!g.plotlegend)
-        return;
-    l.add("legendpos", {num(g.legendx), num(g.legendy)});
-    l.add("legendlength", {num(g.legendwidth)});
-    l.add("legendspace", {num(g.legendspace)});
-    l.add("legendcolor", rgba(g.legendcolor));
-    l.add("setlegendbg", {yesNo(g.legendbg)});
-    l.add("setlegendhorizontal", {yesNo(g.legendhorizontal)});
-    l.add("legendalign", {integer(g.legendalign + 1)});
-    l.add("legendbgcolor", rgba(g.legendbgcolor));
-    if (!g.legendfont.family().isEmpty())
-        l.add("legendfont", font(g.legendfont));
+    bool shown = true;
+    StyleField::forEachCommand<LegendSettings>(legendFields,
+                                               {"setlegend", "legendpos", "legendlength", "legendspace",
+                                                "legendcolor", "setlegendbg", "setlegendhorizontal",
+                                                "legendalign", "legendbgcolor", "legendfont"},
+                                               [&](const Row& row) {
+                                                   if (!shown)
+                                                       return;
+                                                   if (row.line == StyleField::Line::Odd)
+                                                       l.add(row.command, {num(g.legendx), num(g.legendy)});
+                                                   else
+                                                       writeField(l, g, row);
+                                                   // A hidden legend has nothing more to say.
+                                                   if (row.member == Row::Member(&LegendSettings::plotlegend))
+                                                       shown = g.plotlegend;
+                                               });
 }
 
 } // namespace
