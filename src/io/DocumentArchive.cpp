@@ -506,22 +506,22 @@ const auto plainKey = [](const char* word) { return key(word); };
 
 void encode(KeyedArchiver& c, const LegendSettings& l)
 {
-    encodeFields<LegendSettings>(c, l, legendFields, plainKey);
+    encodeFields<LegendSettings>(c, l, StyleField::legend, plainKey);
 }
 
 void decode(Reader& r, LegendSettings& l, const Sections& s, int verno)
 {
-    decodeFields<LegendSettings>(r, l, legendFields, s, verno, plainKey);
+    decodeFields<LegendSettings>(r, l, StyleField::legend, s, verno, plainKey);
 }
 
 void encode(KeyedArchiver& c, const PageSettings& p)
 {
-    encodeFields<PageSettings>(c, p, pageFields, plainKey);
+    encodeFields<PageSettings>(c, p, StyleField::page, plainKey);
 }
 
 void decode(Reader& r, PageSettings& p, const Sections& s, int verno)
 {
-    decodeFields<PageSettings>(r, p, pageFields, s, verno, plainKey);
+    decodeFields<PageSettings>(r, p, StyleField::page, s, verno, plainKey);
 }
 
 void encode(KeyedArchiver& c, const AxisSettings& a, int i)

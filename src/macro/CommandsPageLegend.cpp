@@ -82,7 +82,7 @@ void registerPageLegendCommands(MacroCommandTable& t)
     auto setPage
         = [](Macro& m, auto field, const auto& value) { m.PD->setPage(field, value, Redraw::Later); };
     StyleField::forEachCommand<PageSettings>(
-        pageFields,
+        StyleField::page,
         {"margins", "drawbg", "drawmargin", "drawframe", "bgcolor", "margincolor", "framecolor", "framewidth",
          "framestyle", "forceframe", "framearrows", "crossarrows", "framearrowsize", "framearrowtype"},
         [&](const StyleField::Row<PageSettings>& row) {
@@ -101,7 +101,7 @@ void registerPageLegendCommands(MacroCommandTable& t)
     SectionForms l(t, Section::Legend);
     auto setLegend
         = [](Macro& m, auto field, const auto& value) { m.PD->setLegend(field, value, Redraw::Later); };
-    StyleField::forEachCommand<LegendSettings>(legendFields,
+    StyleField::forEachCommand<LegendSettings>(StyleField::legend,
                                                {"setlegend", "legendpos", "setlegendbg",
                                                 "setlegendhorizontal", "legendalign", "legendlength",
                                                 "legendspace", "legendcolor", "legendbgcolor", "legendfont"},

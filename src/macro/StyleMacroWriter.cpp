@@ -153,7 +153,7 @@ void writePage(Lines& l, const VexaDocument& d, QSizeF windowSize)
     l.add("colormode", {integer(0)});
     l.add("windowsize", {num(windowSize.width()), num(windowSize.height())});
     StyleField::forEachCommand<PageSettings>(
-        pageFields,
+        StyleField::page,
         {"margins", "drawbg", "bgcolor", "drawmargin", "margincolor", "drawframe", "framecolor", "framestyle",
          "framewidth", "framearrows", "framearrowtype", "framearrowsize", "forceframe"},
         [&](const StyleField::Row<PageSettings>& row) {
@@ -317,7 +317,7 @@ void writeLegend(Lines& l, const LegendSettings& g)
     using Row = StyleField::Row<LegendSettings>;
     l.header("legend attributes");
     bool shown = true;
-    StyleField::forEachCommand<LegendSettings>(legendFields,
+    StyleField::forEachCommand<LegendSettings>(StyleField::legend,
                                                {"setlegend", "legendpos", "legendlength", "legendspace",
                                                 "legendcolor", "setlegendbg", "setlegendhorizontal",
                                                 "legendalign", "legendbgcolor", "legendfont"},

@@ -63,6 +63,11 @@ enum class Line : std::uint8_t {
     Odd, // written by hand
 };
 
+// Short names for the tables.
+using S = Section;
+using R = Reading;
+using L = Line;
+
 template <class Group> struct Row {
     using Flag = std::uint8_t;
     using Member

@@ -1,0 +1,114 @@
+// Every field of a style group's table, changed on its own, comes back
+// through the document file, and through the style text run as a macro on a
+// fresh document: the archive, the style writer and the setting commands all
+// take their fields from the table, so a row added to it is checked here
+// without a word of this test changing.
+
+#include "MacroFakes.h"
+
+#include "io/DocumentArchive.h"
+#include "macro/StyleMacroWriter.h"
+#include "model/LegendFields.h"
+#include "model/PageFields.h"
+#include "platform/Font.h"
+#include "view/VexaView.h"
+
+#include <gtest/gtest.h>
+
+#include <span>
+#include <type_traits>
+#include <variant>
+
+namespace {
+
+// A value other than the field's default that the field's command takes.
+template <class Group> void change(Group& g, const StyleField::Row<Group>& row)
+{
+    std::visit(
+        [&](auto member) {
+            auto& field = g.*member;
+            using T = std::remove_cvref_t<decltype(field)>;
+            if constexpr (std::is_same_v<T, std::uint8_t>)
+                field = field ? 0 : 1;
+            else if constexpr (std::is_same_v<T, std::int8_t> || std::is_same_v<T, int>)
+                field = row.reading == StyleField::Reading::UpTo ? T((field + 1) % (row.max + 1))
+                                                                 : T(field + 1);
+            else if constexpr (std::is_same_v<T, double>)
+                field += 3;
+            else if constexpr (std::is_same_v<T, QColor>)
+                field = QColor(64, 128, 192, 255);
+            else if constexpr (std::is_same_v<T, QFont>)
+                field = Font::userFont(17);
+        },
+        row.member);
+}
+
+template <class Group>
+::testing::AssertionResult same(const Group& a, const Group& b, const StyleField::Row<Group>& row)
+{
+    return std::visit(
+        [&](auto member) {
+            const auto& x = a.*member;
+            const auto& y = b.*member;
+            using T = std::remove_cvref_t<decltype(x)>;
+            bool equal = false;
+            if constexpr (std::is_same_v<T, QColor>)
+                equal = x.rgba() == y.rgba();
+            else if constexpr (std::is_same_v<T, QFont>)
+                equal = Font::storedName(x) == Font::storedName(y) && x.pointSizeF() == y.pointSizeF();
+            else
+                equal = x == y;
+            return equal ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "differs";
+        },
+        row.member);
+}
+
+// Lines the style text writes only under a condition are all shown.
+void showEverything(VexaDocument& d)
+{
+    d.legend.plotlegend = 1;
+    d.page.framestyle = 1;
+    d.page.framearrows = 1;
+}
+
+template <class Group>
+void checkTable(std::span<const StyleField::Row<Group>> rows, Group VexaDocument::*group)
+{
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.key);
+        FakeMacroHost host;
+        VexaDocument* d = host.currentDocument();
+        showEverything(*d);
+        change(d->*group, row);
+
+        VexaDocument fromFile;
+        DocumentArchive::SubviewViews views;
+        const auto bytes = DocumentArchive::dataRepresentationOfType(*d, DocumentArchive::documentType());
+        ASSERT_TRUE(bytes.has_value());
+        ASSERT_TRUE(
+            DocumentArchive::loadDataRepresentation(fromFile, *bytes, DocumentArchive::documentType(), views)
+                .ok());
+        EXPECT_TRUE(same(d->*group, fromFile.*group, row)) << "through the file";
+
+        using Line = StyleField::Line;
+        if (row.reading == StyleField::Reading::None || row.line == Line::None)
+            continue;
+        const QString text = StyleMacroWriter::styleMacroText(*d, QSizeF(500, 400));
+        FakeMacroHost other;
+        VexaDocument* fresh = other.currentDocument();
+        EXPECT_EQ(runMacro(other, text), QString());
+        EXPECT_TRUE(same(d->*group, fresh->*group, row)) << "through the style text:\n" << text.toStdString();
+    }
+}
+
+TEST(StyleFieldTables, EveryLegendFieldComesBackThroughTheFileAndTheStyleText)
+{
+    checkTable<LegendSettings>(StyleField::legend, &VexaDocument::legend);
+}
+
+TEST(StyleFieldTables, EveryPageFieldComesBackThroughTheFileAndTheStyleText)
+{
+    checkTable<PageSettings>(StyleField::page, &VexaDocument::page);
+}
+
+} // namespace
