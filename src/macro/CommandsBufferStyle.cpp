@@ -10,6 +10,8 @@
 #include "macro/MacroCommandFamilies.h"
 #include "macro/MacroCommandTable.h"
 #include "macro/MacroSettingArguments.h"
+#include "macro/StyleFieldCommands.h"
+#include "model/ErrorBarFields.h"
 #include "model/VexaDocument.h"
 
 #include <array>
@@ -34,15 +36,6 @@ template <class T, class Read> MacroCommandBody style(T BufferStyle::*field, Rea
         if (const auto value = read(m))
             for (int b : m.bufferIndices())
                 m.PD->setBufferStyle(b, field, *value, Redraw::Later);
-    };
-}
-
-template <class T, class Read> MacroCommandBody errorBars(T ErrorBarSettings::*field, Read read)
-{
-    return [field, read](Macro& m, const MacroCommandCall&) {
-        if (const auto value = read(m))
-            for (int b : m.bufferIndices())
-                m.PD->setErrorBars(b, field, *value, Redraw::Later);
     };
 }
 
@@ -151,11 +144,16 @@ void registerBufferStyleCommands(MacroCommandTable& t)
     f.add("bsticksize", "db", 2, style(&BufferStyle::sticksize, Number{0}));
     f.add("bsticksabs", "ib", 1, style(&BufferStyle::stickabs, OnOff{0}));
     f.add("bdynsize", "bs", 1, doBdynsize);
-    f.add("bxerrorval", "db", 2, errorBars(&ErrorBarSettings::errorvalx, Number{0}));
-    f.add("bxerror", "ib", 2, errorBars(&ErrorBarSettings::errorbarx, UpTo{0, 3}));
-    f.add("byerrorval", "db", 2, errorBars(&ErrorBarSettings::errorvaly, Number{0}));
-    f.add("byerror", "ib", 2, errorBars(&ErrorBarSettings::errorbary, UpTo{0, 3}));
-    f.add("berrorlinewidth", "db", 2, errorBars(&ErrorBarSettings::errorwidth, Number{0}));
+    // The value, then the buffer set.
+    auto setErrorBars = [](Macro& m, auto field, const auto& value) {
+        for (int b : m.bufferIndices())
+            m.PD->setErrorBars(b, field, value, Redraw::Later);
+    };
+    StyleField::forEachCommand<ErrorBarSettings>(
+        StyleField::errorBars, {"bxerrorval", "bxerror", "byerrorval", "byerror", "berrorlinewidth"},
+        [&](const StyleField::Row<ErrorBarSettings>& row) {
+            StyleFieldCommands::add(f, row, setErrorBars, "b");
+        });
     colour("berrorcolor", &BufferStyle::errorcolor);
     f.add("blegend", "ib", 2, doBlegend);
     f.add("bfreex", "ib", 2, style(&BufferStyle::freex, OnOff{0}));

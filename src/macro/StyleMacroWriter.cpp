@@ -2,6 +2,7 @@
 
 #include "macro/MacroText.h"
 #include "model/DataBuffer.h"
+#include "model/ErrorBarFields.h"
 #include "model/LegendFields.h"
 #include "model/PageFields.h"
 #include "model/VexaDocument.h"
@@ -201,13 +202,16 @@ void writeBuffer(Lines& l, const DataBuffer& b, int n)
     l.add("bsticksabs", {yesNo(s.stickabs), nr});
     if (!b.dynsize.isEmpty())
         l.add("bdynsize", {nr, text(b.dynsize)});
-    l.add("bxerror", {integer(e.errorbarx), nr});
-    if (e.errorbarx > 0)
-        l.add("bxerrorval", {num(e.errorvalx), nr});
-    l.add("byerror", {integer(e.errorbary), nr});
-    if (e.errorbary > 0)
-        l.add("byerrorval", {num(e.errorvaly), nr});
-    l.add("berrorlinewidth", {num(e.errorwidth), nr});
+    // A bar's value only for a direction that has bars.
+    StyleField::forEachCommand<ErrorBarSettings>(
+        StyleField::errorBars, {"bxerror", "bxerrorval", "byerror", "byerrorval", "berrorlinewidth"},
+        [&](const StyleField::Row<ErrorBarSettings>& row) {
+            using Member = StyleField::Row<ErrorBarSettings>::Member;
+            if ((row.member == Member(&ErrorBarSettings::errorvalx) && e.errorbarx <= 0)
+                || (row.member == Member(&ErrorBarSettings::errorvaly) && e.errorbary <= 0))
+                return;
+            writeField(l, e, row, {}, {nr});
+        });
     colour("berrorcolor", s.errorcolor);
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/DataBuffer.h"
 
+#include "model/ErrorBarFields.h"
 #include "platform/Color.h"
 #include "platform/HugePages.h"
 #include "platform/KeyedUnarchiver.h"
@@ -12,7 +13,10 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <span>
+#include <type_traits>
 #include <unordered_set>
+#include <variant>
 
 namespace {
 
@@ -43,6 +47,49 @@ std::vector<double> readColumn(KeyedUnarchiver& c, const KeyedUnarchiver::DataBl
         column.insert(column.end(), buffer.begin(), buffer.begin() + std::ptrdiff_t(k));
     }
     return column;
+}
+
+// The fields of a style group that the buffer record holds, read as records
+// have always been read: a missing key keeps a number or a switch, and a
+// missing colour is black.
+template <class Group>
+void encodeFields(KeyedArchiver& c, const Group& g, std::span<const StyleField::Row<Group>> rows)
+{
+    for (const auto& row : rows)
+        std::visit(
+            [&](auto member) {
+                const auto& value = g.*member;
+                using T = std::remove_cvref_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, std::uint8_t>)
+                    c.encodeBool(row.key, value);
+                else if constexpr (std::is_same_v<T, int>)
+                    c.encodeInt(row.key, value);
+                else if constexpr (std::is_same_v<T, double>)
+                    c.encodeDouble(row.key, value);
+                else if constexpr (std::is_same_v<T, QColor>)
+                    c.encodeColor(row.key, value);
+            },
+            row.member);
+}
+
+template <class Group>
+void decodeFields(KeyedUnarchiver& c, Group& g, std::span<const StyleField::Row<Group>> rows)
+{
+    for (const auto& row : rows)
+        std::visit(
+            [&](auto member) {
+                auto& field = g.*member;
+                using T = std::remove_cvref_t<decltype(field)>;
+                if constexpr (std::is_same_v<T, std::uint8_t>)
+                    field = c.decodeBool(row.key, field) ? 1 : 0;
+                else if constexpr (std::is_same_v<T, int>)
+                    field = c.decodeInt(row.key, field);
+                else if constexpr (std::is_same_v<T, double>)
+                    field = c.decodeDouble(row.key, field);
+                else if constexpr (std::is_same_v<T, QColor>)
+                    field = c.decodeColor(row.key).value_or(Color::black());
+            },
+            row.member);
 }
 
 } // namespace
@@ -104,11 +151,7 @@ void DataBuffer::encodeWithCoder(KeyedArchiver& c) const
     c.encodeBool("plothist", style.plothist);
     c.encodeBool("plotfhist", style.plotfhist);
     c.encodeBool("plotlegend", plotlegend);
-    c.encodeInt("errorbarx", errorbars.errorbarx);
-    c.encodeDouble("errorvalx", errorbars.errorvalx);
-    c.encodeInt("errorbary", errorbars.errorbary);
-    c.encodeDouble("errorvaly", errorbars.errorvaly);
-    c.encodeDouble("errorwidth", errorbars.errorwidth);
+    encodeFields<ErrorBarSettings>(c, errorbars, StyleField::errorBars);
     c.encodeBool("freex", style.freex);
     c.encodeBool("freey", style.freey);
     c.encodeBool("barytop", style.barytop);
@@ -216,11 +259,7 @@ std::unique_ptr<DataBuffer> DataBuffer::initWithCoder(KeyedUnarchiver& c, QStrin
     flag("plothist", b->style.plothist);
     flag("plotfhist", b->style.plotfhist);
     flag("plotlegend", b->plotlegend);
-    integer("errorbarx", b->errorbars.errorbarx);
-    number("errorvalx", b->errorbars.errorvalx);
-    integer("errorbary", b->errorbars.errorbary);
-    number("errorvaly", b->errorbars.errorvaly);
-    number("errorwidth", b->errorbars.errorwidth);
+    decodeFields<ErrorBarSettings>(c, b->errorbars, StyleField::errorBars);
     flag("freex", b->style.freex);
     flag("freey", b->style.freey);
     flag("barytop", b->style.barytop);

@@ -8,6 +8,8 @@
 
 #include "io/DocumentArchive.h"
 #include "macro/StyleMacroWriter.h"
+#include "model/DataBuffer.h"
+#include "model/ErrorBarFields.h"
 #include "model/LegendFields.h"
 #include "model/PageFields.h"
 #include "platform/Font.h"
@@ -66,49 +68,58 @@ template <class Group>
 // Lines the style text writes only under a condition are all shown.
 void showEverything(VexaDocument& d)
 {
+    d.DB.at(0)->errorbars.errorbarx = d.DB.at(0)->errorbars.errorbary = 1;
     d.legend.plotlegend = 1;
     d.page.framestyle = 1;
     d.page.framearrows = 1;
 }
 
-template <class Group>
-void checkTable(std::span<const StyleField::Row<Group>> rows, Group VexaDocument::*group)
+// `group` finds the group in a document with one buffer.
+template <class Group, class Find> void checkTable(std::span<const StyleField::Row<Group>> rows, Find group)
 {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.key);
         FakeMacroHost host;
-        VexaDocument* d = host.currentDocument();
+        VexaDocument* d = host.currentDocument({3});
         showEverything(*d);
-        change(d->*group, row);
+        change(group(*d), row);
 
-        VexaDocument fromFile;
+        FakeMacroHost reader;
+        VexaDocument& fromFile = *reader.currentDocument();
         DocumentArchive::SubviewViews views;
         const auto bytes = DocumentArchive::dataRepresentationOfType(*d, DocumentArchive::documentType());
         ASSERT_TRUE(bytes.has_value());
         ASSERT_TRUE(
             DocumentArchive::loadDataRepresentation(fromFile, *bytes, DocumentArchive::documentType(), views)
                 .ok());
-        EXPECT_TRUE(same(d->*group, fromFile.*group, row)) << "through the file";
+        EXPECT_TRUE(same(group(*d), group(fromFile), row)) << "through the file";
 
         using Line = StyleField::Line;
         if (row.reading == StyleField::Reading::None || row.line == Line::None)
             continue;
         const QString text = StyleMacroWriter::styleMacroText(*d, QSizeF(500, 400));
         FakeMacroHost other;
-        VexaDocument* fresh = other.currentDocument();
+        VexaDocument* fresh = other.currentDocument({3});
         EXPECT_EQ(runMacro(other, text), QString());
-        EXPECT_TRUE(same(d->*group, fresh->*group, row)) << "through the style text:\n" << text.toStdString();
+        EXPECT_TRUE(same(group(*d), group(*fresh), row)) << "through the style text:\n" << text.toStdString();
     }
 }
 
 TEST(StyleFieldTables, EveryLegendFieldComesBackThroughTheFileAndTheStyleText)
 {
-    checkTable<LegendSettings>(StyleField::legend, &VexaDocument::legend);
+    checkTable<LegendSettings>(StyleField::legend,
+                               [](VexaDocument& d) -> LegendSettings& { return d.legend; });
 }
 
 TEST(StyleFieldTables, EveryPageFieldComesBackThroughTheFileAndTheStyleText)
 {
-    checkTable<PageSettings>(StyleField::page, &VexaDocument::page);
+    checkTable<PageSettings>(StyleField::page, [](VexaDocument& d) -> PageSettings& { return d.page; });
+}
+
+TEST(StyleFieldTables, EveryErrorBarFieldComesBackThroughTheFileAndTheStyleText)
+{
+    checkTable<ErrorBarSettings>(StyleField::errorBars,
+                                 [](VexaDocument& d) -> ErrorBarSettings& { return d.DB.at(0)->errorbars; });
 }
 
 } // namespace
