@@ -1,6 +1,7 @@
 #include "macro/StyleMacroWriter.h"
 
 #include "macro/MacroText.h"
+#include "model/BufferStyleFields.h"
 #include "model/DataBuffer.h"
 #include "model/ErrorBarFields.h"
 #include "model/LegendFields.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <string_view>
 #include <type_traits>
 #include <variant>
 
@@ -105,8 +107,10 @@ void writeField(Lines& l, const Group& g, const StyleField::Row<Group>& row, con
             const auto& value = g.*member;
             using T = std::remove_cvref_t<decltype(value)>;
             if constexpr (std::is_same_v<T, QColor>) {
+                // The parts after the value come before the alpha, as the
+                // colour commands take them.
                 if (row.line == Line::Rgba)
-                    parts << rgba(value);
+                    parts << rgb(value) << after << num(value.toRgb().alphaF());
             } else if constexpr (std::is_same_v<T, QFont>) {
                 // A font without a family would not read back.
                 if (row.line == Line::Font)
@@ -114,6 +118,8 @@ void writeField(Lines& l, const Group& g, const StyleField::Row<Group>& row, con
             } else if constexpr (std::is_arithmetic_v<T>) {
                 if (row.line == Line::YesNo)
                     parts << yesNo(value != 0);
+                else if (row.line == Line::WhenOn && value != 0)
+                    parts << yesNo(true);
                 else if (row.line == Line::Number)
                     parts << num(double(value));
                 else if (row.line == Line::Integer)
@@ -124,7 +130,7 @@ void writeField(Lines& l, const Group& g, const StyleField::Row<Group>& row, con
         },
         row.member);
     if (parts.size() > before.size())
-        l.add(row.command, parts << after);
+        l.add(row.command, row.line == Line::Rgba ? parts : parts << after);
 }
 
 // A fill's colour is written only when the fill is on; the frame's arrows
@@ -173,46 +179,30 @@ void writeBuffer(Lines& l, const DataBuffer& b, int n)
     const QString nr = integer(n);
     l.header(QStringLiteral("buffer %1 attributes").arg(n).toLatin1().constData());
     l.add("bstyleclear", {nr});
-    const struct {
-        const char* command;
-        BufferStyle::Flag on;
-    } switches[] = {
-        {"bstylelines", s.plotlines},     {"bstylesymbols", s.plotsymbols}, {"bstylefill", s.plotarea},
-        {"bstyleybars", s.plotybars},     {"bstylexbars", s.plotxbars},     {"bstyleysticks", s.plotysticks},
-        {"bstylexsticks", s.plotxsticks}, {"bstyledots", s.plotdots},       {"bstylehist", s.plothist},
-        {"bstylefhist", s.plotfhist},
-    };
-    for (const auto& sw : switches)
-        if (sw.on)
-            l.add(sw.command, {yesNo(true), nr});
-    auto colour = [&](const char* command, const QColor& c) {
-        l.add(command, rgb(c) << nr << num(c.toRgb().alphaF()));
-    };
-    colour("bcolor", s.color);
-    colour("bfillcolor", s.fillcolor);
-    colour("bframecolor", s.barcolor);
-    colour("bstickcolor", s.stickcolor);
-    l.add("blinewidth", {num(s.linewidth), nr});
-    l.add("blinepattern", {integer(s.dash), nr});
-    l.add("bpatternwidth", {num(s.dashwidth), nr});
-    l.add("bsymbol", {integer(s.symbol), nr});
-    l.add("bsymbolsize", {num(s.symbolsize), nr});
-    l.add("bsymbolfill", {yesNo(s.symfill), nr});
-    l.add("bsticksize", {num(s.sticksize), nr});
-    l.add("bsticksabs", {yesNo(s.stickabs), nr});
-    if (!b.dynsize.isEmpty())
-        l.add("bdynsize", {nr, text(b.dynsize)});
-    // A bar's value only for a direction that has bars.
-    StyleField::forEachCommand<ErrorBarSettings>(
-        StyleField::errorBars, {"bxerror", "bxerrorval", "byerror", "byerrorval", "berrorlinewidth"},
-        [&](const StyleField::Row<ErrorBarSettings>& row) {
-            using Member = StyleField::Row<ErrorBarSettings>::Member;
-            if ((row.member == Member(&ErrorBarSettings::errorvalx) && e.errorbarx <= 0)
-                || (row.member == Member(&ErrorBarSettings::errorvaly) && e.errorbary <= 0))
+    StyleField::forEachCommand<BufferStyle>(
+        StyleField::bufferStyle,
+        {"bstylelines",   "bstylesymbols", "bstylefill",  "bstyleybars", "bstylexbars",
+         "bstyleysticks", "bstylexsticks", "bstyledots",  "bstylehist",  "bstylefhist",
+         "bcolor",        "bfillcolor",    "bframecolor", "bstickcolor", "blinewidth",
+         "blinepattern",  "bpatternwidth", "bsymbol",     "bsymbolsize", "bsymbolfill",
+         "bsticksize",    "bsticksabs",    "bdynsize",    "errorbars",   "berrorcolor"},
+        [&](const StyleField::Row<BufferStyle>& row) { writeField(l, s, row, {}, {nr}); },
+        [&](const char* word) {
+            if (std::string_view(word) == "bdynsize" && !b.dynsize.isEmpty())
+                l.add(word, {nr, text(b.dynsize)});
+            if (std::string_view(word) != "errorbars")
                 return;
-            writeField(l, e, row, {}, {nr});
+            // A bar's value only for a direction that has bars.
+            StyleField::forEachCommand<ErrorBarSettings>(
+                StyleField::errorBars, {"bxerror", "bxerrorval", "byerror", "byerrorval", "berrorlinewidth"},
+                [&](const StyleField::Row<ErrorBarSettings>& row) {
+                    using Member = StyleField::Row<ErrorBarSettings>::Member;
+                    if ((row.member == Member(&ErrorBarSettings::errorvalx) && e.errorbarx <= 0)
+                        || (row.member == Member(&ErrorBarSettings::errorvaly) && e.errorbary <= 0))
+                        return;
+                    writeField(l, e, row, {}, {nr});
+                });
         });
-    colour("berrorcolor", s.errorcolor);
 }
 
 // The scale texts are numbers to the commands that set them: what the axis

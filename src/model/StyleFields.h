@@ -55,6 +55,7 @@ enum class Reading : std::uint8_t {
 enum class Line : std::uint8_t {
     None, // not written
     YesNo,
+    WhenOn, // "yes", and only for a switch that is on
     Number, // six significant digits
     Integer,
     Rgba, // red green blue alpha
@@ -103,7 +104,7 @@ template <class Group> constexpr bool fits(const Row<Group>& row)
                    using T = std::remove_cvref_t<decltype(std::declval<Group&>().*member)>;
                    if constexpr (std::is_same_v<T, Flag>)
                        return (plain || r == Reading::OnOff || r == Reading::OnForOne)
-                           && (unwritten || l == Line::YesNo);
+                           && (unwritten || l == Line::YesNo || l == Line::WhenOn);
                    else if constexpr (std::is_same_v<T, std::int8_t> || std::is_same_v<T, int>)
                        return (plain || r == Reading::UpTo || r == Reading::FromOne)
                            && (unwritten || l == Line::Integer || l == Line::FromOne);
@@ -132,8 +133,12 @@ template <class Group, std::size_t N> constexpr bool fits(const Row<Group> (&row
 // Readers with an order of their own (the style text, the command reference)
 // so keep it, and still meet a field added to the table. `take` gets the
 // first row of each command.
-template <class Group, class Take>
-void forEachCommand(std::span<const Row<Group>> rows, std::initializer_list<const char*> words, Take take)
+//
+// `other` is called for a word of `words` that no row has: a command of the
+// same family that sets no field of the table, kept in its place.
+template <class Group, class Take, class Other>
+void forEachCommand(std::span<const Row<Group>> rows, std::initializer_list<const char*> words, Take take,
+                    Other other)
 {
     auto same = [](const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; };
     auto firstOf = [&](const char* word) -> const Row<Group>* {
@@ -145,6 +150,8 @@ void forEachCommand(std::span<const Row<Group>> rows, std::initializer_list<cons
     for (const char* word : words)
         if (const Row<Group>* row = firstOf(word))
             take(*row);
+        else
+            other(word);
     for (const Row<Group>& row : rows) {
         if (!row.command || firstOf(row.command) != &row)
             continue;
@@ -154,6 +161,12 @@ void forEachCommand(std::span<const Row<Group>> rows, std::initializer_list<cons
         if (!named)
             take(row);
     }
+}
+
+template <class Group, class Take>
+void forEachCommand(std::span<const Row<Group>> rows, std::initializer_list<const char*> words, Take take)
+{
+    forEachCommand<Group>(rows, words, take, [](const char*) {});
 }
 
 } // namespace StyleField

@@ -8,6 +8,7 @@
 
 #include "io/DocumentArchive.h"
 #include "macro/StyleMacroWriter.h"
+#include "model/BufferStyleFields.h"
 #include "model/DataBuffer.h"
 #include "model/ErrorBarFields.h"
 #include "model/LegendFields.h"
@@ -114,6 +115,12 @@ TEST(StyleFieldTables, EveryLegendFieldComesBackThroughTheFileAndTheStyleText)
 TEST(StyleFieldTables, EveryPageFieldComesBackThroughTheFileAndTheStyleText)
 {
     checkTable<PageSettings>(StyleField::page, [](VexaDocument& d) -> PageSettings& { return d.page; });
+}
+
+TEST(StyleFieldTables, EveryBufferStyleFieldComesBackThroughTheFileAndTheStyleText)
+{
+    checkTable<BufferStyle>(StyleField::bufferStyle,
+                            [](VexaDocument& d) -> BufferStyle& { return d.DB.at(0)->style; });
 }
 
 TEST(StyleFieldTables, EveryErrorBarFieldComesBackThroughTheFileAndTheStyleText)
