@@ -1,6 +1,7 @@
 #include "io/DocumentArchive.h"
 
 #include "io/ItemArchive.h"
+#include "model/AxisFields.h"
 #include "model/DataBuffer.h"
 #include "model/LegendFields.h"
 #include "model/PageFields.h"
@@ -526,145 +527,37 @@ void decode(Reader& r, PageSettings& p, const Sections& s, int verno)
 
 void encode(KeyedArchiver& c, const AxisSettings& a, int i)
 {
-    c.encodeBool(key("axis", i), a.axis);
-    c.encodeInt(key("axismode", i), a.axismode);
-    c.encodeString(key("axistext", i), a.axistext);
-    encodeColor(c, key("axistextcolor", i), a.axistextcolor);
-    c.encodeString(key("axistimeformat", i), a.axistimeformat);
-    c.encodeString(key("scaleexpr", i), a.scaleexpr);
-    c.encodeString(key("trigger", i), a.trigger);
-    encodeFont(c, key("textfont", i), a.textfont);
-    encodeFont(c, key("numfont", i), a.numfont);
-    encodeColor(c, key("tickcolor", i), a.tickcolor);
-    encodeColor(c, key("gridcolor", i), a.gridcolor);
-    encodeColor(c, key("mtickcolor", i), a.mtickcolor);
-    encodeColor(c, key("mgridcolor", i), a.mgridcolor);
-    encodeColor(c, key("zerocolor", i), a.zerocolor);
-    c.encodeBool(key("ticks", i), a.ticks);
-    c.encodeBool(key("mticks", i), a.mticks);
-    c.encodeBool(key("ticksboth", i), a.ticksboth);
-    c.encodeBool(key("mticksboth", i), a.mticksboth);
-    c.encodeBool(key("grid", i), a.grid);
-    c.encodeBool(key("mgrid", i), a.mgrid);
-    c.encodeBool(key("zeroline", i), a.zeroline);
-    c.encodeBool(key("smalllog", i), a.smalllog);
-    c.encodeBool(key("reverse", i), a.reverse);
-    c.encodeBool(key("fliptext", i), a.fliptext);
-    c.encodeDouble(key("ticklength", i), a.ticklength);
-    c.encodeDouble(key("tickwidth", i), a.tickwidth);
-    c.encodeDouble(key("gridwidth", i), a.gridwidth);
-    c.encodeDouble(key("mticklength", i), a.mticklength);
-    c.encodeDouble(key("mtickwidth", i), a.mtickwidth);
-    c.encodeDouble(key("mgridwidth", i), a.mgridwidth);
-    c.encodeString(key("scalstart", i), a.scalstart);
-    c.encodeString(key("scalend", i), a.scalend);
-    c.encodeString(key("scalspace", i), a.scalspace);
-    c.encodeString(key("scalminticks", i), a.scalminticks);
-    c.encodeInt(key("numoff", i), a.numoff);
-    c.encodeInt(key("textoff", i), a.textoff);
-    c.encodeBool(key("textoffsetfromframe", i), a.textoffwindow);
-    c.encodeInt(key("tickstyle", i), a.tickstyle);
-    c.encodeInt(key("expoff", i), a.expoff);
-    c.encodeBool(key("text", i), a.text);
-    c.encodeBool(key("numbers", i), a.numbers);
-    c.encodeInt(key("dp", i), a.dp);
-    c.encodeBool(key("dpauto", i), a.dpauto);
-    QVariantMap labels;
-    for (auto it = a.alabel.constBegin(); it != a.alabel.constEnd(); ++it)
-        labels.insert(it.key(), it.value());
-    c.encodeDictionary(key("alabel", i), labels);
-    c.encodeBool(key("gridfront", i), a.gridfront);
-    c.encodeBool(key("mgridfront", i), a.mgridfront);
-    c.encodeInt(key("gridpattern", i), a.gridpattern);
-    c.encodeInt(key("mgridpattern", i), a.mgridpattern);
-    c.encodeInt(key("align", i), a.align);
-    c.encodeDouble(key("angle", i), a.angle);
+    encodeFields<AxisSettings>(c, a, StyleField::axis, [i](const char* word) { return key(word, i); });
 }
 
 // Axis i of a file of version verno: what older versions did not store takes
 // what those versions drew.
 void decode(Reader& r, AxisSettings& a, int i, int verno, const Sections& s)
 {
+    decodeFields<AxisSettings>(r, a, StyleField::axis, s, verno,
+                               [i](const char* word) { return key(word, i); });
     if (s.layout) {
-        r.flag(key("axis", i), a.axis);
-        r.integer(key("axismode", i), a.axismode);
-        a.axistext = r.string(key("axistext", i));
-        a.axistextcolor = r.color(key("axistextcolor", i), Color::black());
-        a.axistimeformat = r.string(key("axistimeformat", i));
-        a.scaleexpr = r.string(key("scaleexpr", i));
-        a.trigger = r.string(key("trigger", i));
-        r.flag(key("ticks", i), a.ticks);
-        r.flag(key("mticks", i), a.mticks);
-        r.flag(key("ticksboth", i), a.ticksboth);
-        r.flag(key("mticksboth", i), a.mticksboth);
-        r.flag(key("grid", i), a.grid);
-        r.flag(key("mgrid", i), a.mgrid);
-        r.flag(key("zeroline", i), a.zeroline);
-        r.flag(key("smalllog", i), a.smalllog);
-        r.flag(key("reverse", i), a.reverse);
-        r.flag(key("fliptext", i), a.fliptext);
-        r.number(key("ticklength", i), a.ticklength);
-        r.number(key("tickwidth", i), a.tickwidth);
-        r.number(key("gridwidth", i), a.gridwidth);
-        if (verno > 14) {
-            r.number(key("mticklength", i), a.mticklength);
-            r.number(key("mtickwidth", i), a.mtickwidth);
-            r.number(key("mgridwidth", i), a.mgridwidth);
-        } else {
+        if (verno < 15) {
             // Minor ticks had no sizes of their own.
             a.mticklength = a.ticklength * 0.5;
             a.mtickwidth = a.tickwidth;
             a.mgridwidth = a.gridwidth;
         }
-        a.scalstart = r.string(key("scalstart", i));
-        a.scalend = r.string(key("scalend", i));
-        a.scalspace = r.string(key("scalspace", i));
-        a.scalminticks = r.string(key("scalminticks", i));
-        r.smallInteger(key("numoff", i), a.numoff);
-        r.integer(key("textoff", i), a.textoff);
-        r.flag(key("textoffsetfromframe", i), a.textoffwindow);
-        r.integer(key("tickstyle", i), a.tickstyle);
-        r.integer(key("expoff", i), a.expoff);
-        r.flag(key("text", i), a.text);
-        r.flag(key("numbers", i), a.numbers);
-        r.integer(key("dp", i), a.dp);
-        r.flag(key("dpauto", i), a.dpauto);
-        a.alabel = r.labels(key("alabel", i));
-        if (verno > 24) {
-            r.flag(key("gridfront", i), a.gridfront);
-            r.flag(key("mgridfront", i), a.mgridfront);
-            r.integer(key("gridpattern", i), a.gridpattern);
-            r.integer(key("mgridpattern", i), a.mgridpattern);
-        } else {
+        if (verno < 25) {
             // Grids were solid and drawn over the data.
             a.gridfront = a.mgridfront = 1;
             a.gridpattern = a.mgridpattern = 0;
         }
-        if (verno > 25) {
-            r.integer(key("align", i), a.align);
-            r.number(key("angle", i), a.angle);
-        } else {
+        if (verno < 26) {
             // Axis titles were never turned and sat in the middle of
             // their side.
             a.angle = 0;
             a.align = AxisSettings::defaultAlign(i);
         }
     }
-    if (s.fonts) {
-        r.font(key("textfont", i), a.textfont);
-        r.font(key("numfont", i), a.numfont);
-    }
-    if (s.colors) {
-        a.tickcolor = r.color(key("tickcolor", i), Color::black());
-        a.gridcolor = r.color(key("gridcolor", i), Color::darkGray());
-        if (verno > 14) {
-            a.mtickcolor = r.color(key("mtickcolor", i), Color::black());
-            a.mgridcolor = r.color(key("mgridcolor", i), Color::darkGray());
-        } else {
-            a.mtickcolor = a.tickcolor;
-            a.mgridcolor = a.gridcolor;
-        }
-        a.zerocolor = r.color(key("zerocolor", i), Color::darkGray());
+    if (s.colors && verno < 15) {
+        a.mtickcolor = a.tickcolor;
+        a.mgridcolor = a.gridcolor;
     }
 }
 

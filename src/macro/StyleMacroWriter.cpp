@@ -1,6 +1,7 @@
 #include "macro/StyleMacroWriter.h"
 
 #include "macro/MacroText.h"
+#include "model/AxisFields.h"
 #include "model/BufferStyleFields.h"
 #include "model/DataBuffer.h"
 #include "model/ErrorBarFields.h"
@@ -61,11 +62,6 @@ QStringList rgb(const QColor& colour)
     return {num(c.redF()), num(c.greenF()), num(c.blueF())};
 }
 
-QStringList rgba(const QColor& colour)
-{
-    return rgb(colour) << num(colour.toRgb().alphaF());
-}
-
 class Lines {
 public:
     void header(const char* title)
@@ -102,6 +98,7 @@ void writeField(Lines& l, const Group& g, const StyleField::Row<Group>& row, con
 {
     using Line = StyleField::Line;
     QStringList parts = before;
+    bool written = false;
     std::visit(
         [&](auto member) {
             const auto& value = g.*member;
@@ -109,13 +106,36 @@ void writeField(Lines& l, const Group& g, const StyleField::Row<Group>& row, con
             if constexpr (std::is_same_v<T, QColor>) {
                 // The parts after the value come before the alpha, as the
                 // colour commands take them.
-                if (row.line == Line::Rgba)
+                written = row.line == Line::Rgba;
+                if (written)
                     parts << rgb(value) << after << num(value.toRgb().alphaF());
+                return;
             } else if constexpr (std::is_same_v<T, QFont>) {
                 // A font without a family would not read back.
-                if (row.line == Line::Font)
+                written = row.line == Line::Font;
+                if (written)
                     parts << (value.family().isEmpty() ? QStringList{QString()} : font(value));
+            } else if constexpr (std::is_same_v<T, QString>) {
+                written = row.line == Line::Text || row.line == Line::ClearableText
+                    || row.line == Line::ScaleNumber || row.line == Line::ScaleInteger;
+                if (row.line == Line::Text) {
+                    parts << text(value);
+                } else if (value.isEmpty()) {
+                    // The command without its value empties the text.
+                } else if (row.line == Line::ClearableText) {
+                    parts << text(value);
+                } else if (row.line == Line::ScaleNumber) {
+                    // The scale texts are numbers to the commands that set
+                    // them: what the axis makes of the text is written, so the
+                    // line always reads back.
+                    parts << text(num(doubleValueOf(value)));
+                } else if (row.line == Line::ScaleInteger) {
+                    const double v = std::trunc(doubleValueOf(value));
+                    parts << (std::isfinite(v) && std::abs(v) < 2147483647.0 ? text(integer(int(v)))
+                                                                             : QString());
+                }
             } else if constexpr (std::is_arithmetic_v<T>) {
+                written = true;
                 if (row.line == Line::YesNo)
                     parts << yesNo(value != 0);
                 else if (row.line == Line::WhenOn && value != 0)
@@ -126,11 +146,14 @@ void writeField(Lines& l, const Group& g, const StyleField::Row<Group>& row, con
                     parts << integer(int(value));
                 else if (row.line == Line::FromOne)
                     parts << integer(int(value) + 1);
+                else
+                    written = false;
             }
+            parts << after;
         },
         row.member);
-    if (parts.size() > before.size())
-        l.add(row.command, row.line == Line::Rgba ? parts : parts << after);
+    if (written)
+        l.add(row.command, parts);
 }
 
 // A fill's colour is written only when the fill is on; the frame's arrows
@@ -205,21 +228,14 @@ void writeBuffer(Lines& l, const DataBuffer& b, int n)
         });
 }
 
-// The scale texts are numbers to the commands that set them: what the axis
-// makes of the text is written, so the line always reads back.
-QStringList scaleNumber(const QString& a, const QString& value)
+void writeLabels(Lines& l, const AxisSettings& x, const QString& a)
 {
-    if (value.isEmpty())
-        return {a};
-    return {a, text(num(doubleValueOf(value)))};
-}
-
-QStringList scaleInteger(const QString& a, const QString& value)
-{
-    if (value.isEmpty())
-        return {a};
-    const double v = std::trunc(doubleValueOf(value));
-    return {a, std::isfinite(v) && std::abs(v) < 2147483647.0 ? text(integer(int(v))) : QString()};
+    l.add("aclearlabels", {a});
+    // In one order, so that one document always gives one text.
+    QStringList keys = x.alabel.keys();
+    keys.sort();
+    for (const QString& key : keys)
+        l.add("alabel", {a, text(key), text(x.alabel.value(key))});
 }
 
 void writeAxis(Lines& l, const AxisSettings& x, int index)
@@ -228,64 +244,63 @@ void writeAxis(Lines& l, const AxisSettings& x, int index)
         = {"bottom axis attributes", "left axis attributes", "top axis attributes", "right axis attributes"};
     const QString a = integer(index + 1);
     l.header(headers[index]);
-    l.add("ascalstart", scaleNumber(a, x.scalstart));
-    l.add("ascalend", scaleNumber(a, x.scalend));
-    auto optionalText = [&](const char* command, const QString& value) {
-        l.add(command, value.isEmpty() ? QStringList{a} : QStringList{a, text(value)});
-    };
-    optionalText("atickdist", x.scalspace);
-    l.add("aminsteps", scaleInteger(a, x.scalminticks));
-    optionalText("atimeformat", x.axistimeformat);
-    optionalText("atrigger", x.trigger);
-    optionalText("ascalexpr", x.scaleexpr);
-    l.add("adecplacesauto", {a, yesNo(x.dpauto)});
-    l.add("adecplaces", {a, integer(x.dp)});
-    l.add("aexpoffset", {a, integer(x.expoff)});
-    l.add("aformat", {a, integer(x.axismode)});
-    l.add("asetsmalllogzero", {a, yesNo(x.smalllog)});
-    l.add("asetreverse", {a, yesNo(x.reverse)});
-    l.add("atext", {a, text(x.axistext)});
-    l.add("asetfliptext", {a, yesNo(x.fliptext)});
-    l.add("asetticks", {a, yesNo(x.ticks)});
-    l.add("asetticksbothsides", {a, yesNo(x.ticksboth)});
-    l.add("atickcolor", QStringList{a} << rgba(x.tickcolor));
-    l.add("aticklength", {a, num(x.ticklength)});
-    l.add("atickwidth", {a, num(x.tickwidth)});
-    l.add("asetminticks", {a, yesNo(x.mticks)});
-    l.add("asetminticksbothsides", {a, yesNo(x.mticksboth)});
-    l.add("amintickcolor", QStringList{a} << rgba(x.mtickcolor));
-    l.add("aminticklength", {a, num(x.mticklength)});
-    l.add("amintickwidth", {a, num(x.mtickwidth)});
-    l.add("atickstyle", {a, integer(x.tickstyle)});
-    l.add("asetgrid", {a, yesNo(x.grid)});
-    l.add("agridfront", {a, yesNo(x.gridfront)});
-    l.add("agridcolor", QStringList{a} << rgba(x.gridcolor));
-    l.add("agridwidth", {a, num(x.gridwidth)});
-    l.add("agridpattern", {a, integer(x.gridpattern)});
-    l.add("asetmingrid", {a, yesNo(x.mgrid)});
-    l.add("amingridfront", {a, yesNo(x.mgridfront)});
-    l.add("amingridcolor", QStringList{a} << rgba(x.mgridcolor));
-    l.add("amingridwidth", {a, num(x.mgridwidth)});
-    l.add("amingridpattern", {a, integer(x.mgridpattern)});
-    l.add("asetzeroline", {a, yesNo(x.zeroline)});
-    l.add("azerolinecolor", QStringList{a} << rgba(x.zerocolor));
-    if (!x.textfont.family().isEmpty())
-        l.add("atextfont", QStringList{a} << font(x.textfont));
-    l.add("atextoffset", {a, integer(x.textoff)});
-    if (!x.numfont.family().isEmpty())
-        l.add("anumfont", QStringList{a} << font(x.numfont));
-    l.add("anumoffset", {a, integer(x.numoff)});
-    l.add("anumalign", {a, integer(x.align)});
-    l.add("anumangle", {a, num(x.angle)});
-    l.add("atextcolor", QStringList{a} << rgba(x.axistextcolor));
-    l.add("asettext", {a, yesNo(x.text)});
-    l.add("asetnum", {a, yesNo(x.numbers)});
-    l.add("aclearlabels", {a});
-    // In one order, so that one document always gives one text.
-    QStringList keys = x.alabel.keys();
-    keys.sort();
-    for (const QString& key : keys)
-        l.add("alabel", {a, text(key), text(x.alabel.value(key))});
+    StyleField::forEachCommand<AxisSettings>(
+        StyleField::axis,
+        {"ascalstart",
+         "ascalend",
+         "atickdist",
+         "aminsteps",
+         "atimeformat",
+         "atrigger",
+         "ascalexpr",
+         "adecplacesauto",
+         "adecplaces",
+         "aexpoffset",
+         "aformat",
+         "asetsmalllogzero",
+         "asetreverse",
+         "atext",
+         "asetfliptext",
+         "asetticks",
+         "asetticksbothsides",
+         "atickcolor",
+         "aticklength",
+         "atickwidth",
+         "asetminticks",
+         "asetminticksbothsides",
+         "amintickcolor",
+         "aminticklength",
+         "amintickwidth",
+         "atickstyle",
+         "asetgrid",
+         "agridfront",
+         "agridcolor",
+         "agridwidth",
+         "agridpattern",
+         "asetmingrid",
+         "amingridfront",
+         "amingridcolor",
+         "amingridwidth",
+         "amingridpattern",
+         "asetzeroline",
+         "azerolinecolor",
+         "atextfont",
+         "atextoffset",
+         "anumfont",
+         "anumoffset",
+         "anumalign",
+         "anumangle",
+         "atextcolor",
+         "asettext",
+         "asetnum",
+         "alabel"},
+        [&](const StyleField::Row<AxisSettings>& row) {
+            // "setaxis" is written for the four axes together.
+            if (row.line != StyleField::Line::Odd)
+                writeField(l, x, row, {a});
+            else if (row.member == StyleField::Row<AxisSettings>::Member(&AxisSettings::alabel))
+                writeLabels(l, x, a);
+        });
 }
 
 void writeAxes(Lines& l, const VexaDocument& d)

@@ -45,6 +45,13 @@ enum class Reading : std::uint8_t {
     OnForOne, // on only for exactly 1
     Number, // a finite number as it is
     UpTo, // an integer from 0 to `max`
+    NotNegative, // an integer of 0 or more
+    IntegerPart, // a number's integer part; a byte-sized field keeps its low byte
+    NumberUpTo, // a number from 0 to `top`
+    Text, // a text that must be given
+    ClearableText, // a text; left out, the empty text
+    NumberText, // a number as six significant digits; left out, the empty text
+    IntegerText, // an integer as text; left out, the empty text
     Colour, // three numbers and an optional alpha, or one colour word
     Font, // a font name and a size
     FromOne, // an integer counted from 1 where the field counts from 0
@@ -58,6 +65,10 @@ enum class Line : std::uint8_t {
     WhenOn, // "yes", and only for a switch that is on
     Number, // six significant digits
     Integer,
+    Text, // quoted
+    ClearableText, // quoted; an empty text is left out, which clears it
+    ScaleNumber, // a text as the number it stands for, quoted; empty: left out
+    ScaleInteger, // the same, as a whole number
     Rgba, // red green blue alpha
     Font, // quoted name and size; no line when the font has no family
     FromOne, // the integer plus one
@@ -83,6 +94,7 @@ template <class Group> struct Row {
     const char* command = nullptr; // the macro command that sets it
     Reading reading = Reading::None;
     int max = 0; // the largest value UpTo takes
+    double top = 0; // the largest value NumberUpTo takes
     Line line = Line::None;
 };
 
@@ -106,14 +118,21 @@ template <class Group> constexpr bool fits(const Row<Group>& row)
                        return (plain || r == Reading::OnOff || r == Reading::OnForOne)
                            && (unwritten || l == Line::YesNo || l == Line::WhenOn);
                    else if constexpr (std::is_same_v<T, std::int8_t> || std::is_same_v<T, int>)
-                       return (plain || r == Reading::UpTo || r == Reading::FromOne)
+                       return (plain || r == Reading::UpTo || r == Reading::FromOne
+                               || r == Reading::NotNegative || r == Reading::IntegerPart)
                            && (unwritten || l == Line::Integer || l == Line::FromOne);
                    else if constexpr (std::is_same_v<T, double>)
-                       return (plain || r == Reading::Number) && (unwritten || l == Line::Number);
+                       return (plain || r == Reading::Number || r == Reading::NumberUpTo)
+                           && (unwritten || l == Line::Number);
                    else if constexpr (std::is_same_v<T, QColor>)
                        return (plain || r == Reading::Colour) && (unwritten || l == Line::Rgba);
                    else if constexpr (std::is_same_v<T, QFont>)
                        return (plain || r == Reading::Font) && (unwritten || l == Line::Font);
+                   else if constexpr (std::is_same_v<T, QString>)
+                       return (plain || r == Reading::Text || r == Reading::ClearableText
+                               || r == Reading::NumberText || r == Reading::IntegerText)
+                           && (unwritten || l == Line::Text || l == Line::ClearableText
+                               || l == Line::ScaleNumber || l == Line::ScaleInteger);
                    else
                        return plain && unwritten;
                },

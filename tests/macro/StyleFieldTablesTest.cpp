@@ -8,6 +8,7 @@
 
 #include "io/DocumentArchive.h"
 #include "macro/StyleMacroWriter.h"
+#include "model/AxisFields.h"
 #include "model/BufferStyleFields.h"
 #include "model/DataBuffer.h"
 #include "model/ErrorBarFields.h"
@@ -42,6 +43,10 @@ template <class Group> void change(Group& g, const StyleField::Row<Group>& row)
                 field = QColor(64, 128, 192, 255);
             else if constexpr (std::is_same_v<T, QFont>)
                 field = Font::userFont(17);
+            else if constexpr (std::is_same_v<T, QString>)
+                field = QStringLiteral("12");
+            else
+                field.insert(QStringLiteral("1"), QStringLiteral("one"));
         },
         row.member);
 }
@@ -73,6 +78,7 @@ void showEverything(VexaDocument& d)
     d.legend.plotlegend = 1;
     d.page.framestyle = 1;
     d.page.framearrows = 1;
+    d.axes[AxisX2].axis = 1;
 }
 
 // `group` finds the group in a document with one buffer.
@@ -115,6 +121,13 @@ TEST(StyleFieldTables, EveryLegendFieldComesBackThroughTheFileAndTheStyleText)
 TEST(StyleFieldTables, EveryPageFieldComesBackThroughTheFileAndTheStyleText)
 {
     checkTable<PageSettings>(StyleField::page, [](VexaDocument& d) -> PageSettings& { return d.page; });
+}
+
+TEST(StyleFieldTables, EveryAxisFieldComesBackThroughTheFileAndTheStyleText)
+{
+    // The top axis, which a new document hides: a shown axis writes its lines.
+    checkTable<AxisSettings>(StyleField::axis,
+                             [](VexaDocument& d) -> AxisSettings& { return d.axes[AxisX2]; });
 }
 
 TEST(StyleFieldTables, EveryBufferStyleFieldComesBackThroughTheFileAndTheStyleText)
