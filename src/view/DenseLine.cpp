@@ -467,8 +467,34 @@ Weight::Weight(const Columns& columns, double width, Strokes strokes)
     stacked = (perSegment_ ? pen + 1.125 : pen) / scale_;
     // A span's strokes run mostly along it: a pen of a pixel or less is
     // drawn a pixel wide and shaded across, and adds no more at the span's
-    // ends; a wider pen, filled, stacks at its rim all round.
-    spanEnds = (perSegment_ && pen > 1 ? pen + 1 : pen) / 2 / scale_;
+    // ends. A wider pen's spans are stroked.
+    if (!strokesSpans())
+        spanEnds = pen / 2 / scale_;
+}
+
+double Weight::runPen(std::uint32_t points, double length, bool span) const
+{
+    if (!(scale_ > 0) || points < 2)
+        return 0;
+    const double along = std::max(length * scale_, 1.0);
+    if (perSegment_) {
+        constexpr double crossings = 3;
+        const bool dense
+            = span && strokesSpans() ? double(points - 1) >= 4 * crossings : stacks(points, length);
+        return dense ? stacked : 0;
+    }
+    if (pen > 1)
+        return 0;
+    // Measured on the raster engine, a path of one pixel's pen through n
+    // points to a pixel of line has as many dark pixels as a path through
+    // few points with a pen of about 0.93 pixel at two, 0.83 at eight, 0.68
+    // at sixty-four. The widths come in 32nds, so that the runs share a few
+    // paths.
+    const double perPixel = double(points - 1) / along;
+    if (perPixel < 2)
+        return 0;
+    const double thinned = std::clamp(0.98 - 0.05 * std::log2(perPixel), 0.5, 1.0);
+    return std::round(pen * thinned * 32) / 32 / scale_;
 }
 
 bool Weight::stacks(std::uint32_t points, double length) const

@@ -88,7 +88,11 @@ struct Vertex {
 // the pixels around it; where a pixel's worth of line holds many points
 // those little inks stack up, and the line through every point is about a
 // pixel wider than its pen. The points kept there are drawn with that wider
-// pen. A line stroked as one path is filled once and stacks nothing.
+// pen. A line stroked as one path is filled once and stacks nothing; but a
+// pen of a device pixel or less is drawn by the raster engine's thin-line
+// stroker, which shades each pixel of a path once from the first segment
+// that reaches it: where a pixel holds many points the line comes out
+// lighter, as a thinner pen would draw it.
 struct Weight {
     enum class Strokes { OnePath, PerSegment };
     // A pen `width` view points wide (0: the device's thinnest) on the
@@ -98,10 +102,22 @@ struct Weight {
     double pen = 0; // device pixels, one at the least
     double stacked = 0; // the pen of a stacked run, view points
     double spanEnds = 0; // how far the ink of a span reaches beyond its ends, view points
+    // The ink of a dense column is the region its points fill, widened all
+    // round by half the stacked pen. A band of its rectangle draws that for
+    // a pen of a pixel or less; a wider pen reaches beyond the rectangle by
+    // a column or more, and a band so widened would cover the corners a
+    // slanted column leaves empty: its spans are stroked with the stacked
+    // pen instead, over a band of the bare rectangle.
+    bool strokesSpans() const { return perSegment_ && pen > 1; }
 
-    // A run of `points` points whose kept vertices lie `length` view points
-    // apart along the line: stacked where it holds several points to each
-    // device pixel.
+    // The pen of a run of `points` points whose kept vertices lie `length`
+    // view points apart along the line, in view points, where it differs
+    // from the line's own: 0 where it does not. A run holding a span
+    // (`span`) is judged by its points alone: the segments of a dense column
+    // cross each of its pixels about a third of its points' times.
+    double runPen(std::uint32_t points, double length, bool span) const;
+
+    // A run stacks where it holds several points to each device pixel.
     bool stacks(std::uint32_t points, double length) const;
 
 private:
