@@ -142,6 +142,26 @@ public:
         return *pens_.back().clipped;
     }
 
+    // A segment to p went onto `into`, one of these paths. The segments
+    // across dense columns overlap one another over their whole height: a
+    // path of many of them costs the raster engine far more than strokes of
+    // a few at a time, and with round caps and joins the pieces cover what
+    // the whole covers.
+    void added(ClippedPath& into, QPointF p, QPainter& painter, const QColor& color)
+    {
+        for (Pen& pen : pens_) {
+            if (pen.clipped.get() != &into)
+                continue;
+            if (++pen.segments >= kBatch) {
+                pen.path->stroke(painter, color);
+                pen.path->removeAllPoints();
+                pen.segments = 0;
+                into.moveTo(p);
+            }
+            return;
+        }
+    }
+
     void stroke(QPainter& painter, const QColor& color)
     {
         for (const Pen& pen : pens_)
@@ -150,9 +170,11 @@ public:
     }
 
 private:
+    static constexpr int kBatch = 4;
     struct Pen {
         std::unique_ptr<BezierPath> path;
         std::unique_ptr<ClippedPath> clipped;
+        int segments = 0;
     };
     QRectF guard_;
     std::vector<Pen> pens_;
@@ -401,19 +423,23 @@ void VexaView::plotLine(const DataBuffer& b, bool onePath)
             const QPointF p = at[k];
             if (v.points > 0) {
                 // A run begins: how far its kept vertices lie apart.
-                double length = 0;
-                bool span = v.span;
+                double length = 0, spanHeight = 0;
+                std::uint32_t across = 0;
                 for (std::size_t j = k + 1; j < kept.size() && kept[j].points == 0; ++j) {
                     length += std::hypot(at[j].x() - at[j - 1].x(), at[j].y() - at[j - 1].y());
-                    span = span || kept[j].span;
+                    if (kept[j].across > across) {
+                        across = kept[j].across;
+                        spanHeight = std::fabs(at[j].y() - at[j - 1].y());
+                    }
                 }
-                const double pen = weight.runPen(v.points, length, span);
+                const double pen = weight.runPen(v.points, length, across, spanHeight);
                 into = pen > 0 ? &runPaths.forPen(pen) : &path;
             }
             const bool banded = v.span && columns.pixels;
+            const bool stroked = banded && weight.strokesSpan(v.across, std::fabs(p.y() - at[k - 1].y()));
             if (banded)
-                bands.add(at[k - 1], p);
-            if (v.start || v.spanned || (banded && !weight.strokesSpans())) {
+                bands.add(at[k - 1], p, stroked);
+            if (v.start || v.spanned || (banded && !stroked)) {
                 open = nullptr;
                 continue;
             }
@@ -425,6 +451,8 @@ void VexaView::plotLine(const DataBuffer& b, bool onePath)
             // what the whole line covers.
             if (open == &path && strokeBatch())
                 path.moveTo(p);
+            else if (open != &path && stroked)
+                runPaths.added(*open, p, *gc_, color);
         }
         runPaths.stroke(*gc_, color);
         bands.fill(*gc_, color);

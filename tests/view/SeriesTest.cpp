@@ -696,7 +696,7 @@ TEST(LineTest, DenseLinesWeighAsMuchAsEveryPoint)
         const char* name;
         int n;
         std::function<std::pair<double, double>(int, int, double)> at; // i, n, random in [0, 1)
-        bool thinPens = true; // weighed with a pen of one device pixel too
+        bool thinSegments = true; // weighed with a pen of one pixel stroked segment by segment
     };
     const Weighed shapes[] = {
         {"self-crossing curve", 200000,
@@ -713,9 +713,10 @@ TEST(LineTest, DenseLinesWeighAsMuchAsEveryPoint)
         {"sawtooth", 100000,
          [](int i, int n, double) { return std::pair(2 + 96.0 * i / n, 10 + 80 * ((i % 1370) / 1370.0)); }},
         // A column of it holds a slanted strip of points, far from filling
-        // the rectangle of its lowest and highest. With a pen of one pixel
-        // the kept points ink that rectangle, a pixel wide, where every
-        // point's stacked strokes ink about two: 0.86 of the dark pixels.
+        // the rectangle of its lowest and highest. Segment by segment with
+        // a pen of one pixel the kept points ink that rectangle, a pixel
+        // wide, where every point's stacked strokes ink about two: 0.86 of
+        // the dark pixels, left out here.
         {"noise on a steep wave", 100000,
          [](int i, int n, double r) {
              const double x = 2 + 96.0 * i / n;
@@ -731,7 +732,7 @@ TEST(LineTest, DenseLinesWeighAsMuchAsEveryPoint)
     constexpr double ratio = 4; // device pixels per point
     for (const Weighed& shape : shapes)
         for (const Pen& pen : pens) {
-            if (pen.px <= 1 && !shape.thinPens)
+            if (pen.px <= 1 && !pen.onePath && !shape.thinSegments)
                 continue;
             SCOPED_TRACE(testing::Message()
                          << shape.name << ", pen " << pen.px << " px" << (pen.onePath ? ", one path" : ""));
