@@ -17,19 +17,6 @@ double throughG(double v)
 
 } // namespace
 
-bool MacroLoopValues::empty() const
-{
-    switch (kind_) {
-    case Kind::List:
-        return at_ >= list_.size();
-    case Kind::WholeNumbers:
-        return wholeDone_;
-    case Kind::Steps:
-        return stepsDone_;
-    }
-    return true;
-}
-
 double MacroLoopValues::raw()
 {
     switch (kind_) {
@@ -55,7 +42,7 @@ double MacroLoopValues::raw()
     return 0;
 }
 
-double MacroLoopValues::takeFirst()
+double MacroLoopValues::takeAny()
 {
     if (empty())
         return 0;

@@ -204,6 +204,7 @@ void Macro::executeMacro()
     DocumentView* viewLookedUp = nullptr;
     VexaView* view = nullptr;
     RunCommand scratch;
+    bool& stopRequested = macroStopRequested();
 
     for (int n = 0; n < CMD.size();) {
         // Input that arrives meanwhile is handled now, not queued behind the
@@ -225,14 +226,15 @@ void Macro::executeMacro()
                 sinceTurn.restart();
             }
         }
-        if (macroStopRequested()) {
+        if (stopRequested) {
             macroMsg(QStringLiteral("Macro stopped\n"));
             CANCEL = 1;
             break;
         }
         OK = 0;
         M->reloadBufferList();
-        RunCommand& command = runCommand(n, scratch);
+        RunCommand* decoded = runCommands_[std::size_t(n)].get();
+        RunCommand& command = decoded ? *decoded : runCommand(n, scratch);
         const bool skipped = IFMODE == 1 && IFCOND == 0 && !isWord(command.tokens.first(), "else")
             && !isWord(command.tokens.first(), "endif");
         if (!skipped) {
@@ -257,17 +259,19 @@ void Macro::executeMacro()
                 macroError(QStringLiteral("Unkown command: %1\n").arg(echoedCommand(command.tokens)));
                 ++ERR;
             }
-            waitForPerl();
-            if (!*alive) {
-                macroStopRequested() = false;
-                return;
+            if (M->perlWaitFlag() != PerlJobState::Idle) {
+                waitForPerl();
+                if (!*alive) {
+                    macroStopRequested() = false;
+                    return;
+                }
             }
             // One failure per command, however many ways it was reported.
             if (failureReports() > reportsBefore)
                 ++failures;
             if (ERR > 0 || CANCEL == 1 || QUITTING == 1)
                 break;
-            if (macroStopRequested())
+            if (stopRequested)
                 continue; // reported at the top
             if (LOOPNEXT == 1) {
                 LOOPNEXT = 0;
@@ -329,13 +333,19 @@ Macro::RunCommand& Macro::runCommand(int index, RunCommand& scratch)
     command->tokens = CMD[index];
     command->forms = nullptr;
     command->admitted.clear();
+    command->bodies.clear();
     command->holdsVariables = false;
     if (!command->tokens.isEmpty()) {
         command->forms = &MacroCommandTable::instance().formsNamed(command->tokens.first());
         const int arguments = int(command->tokens.size()) - 1;
-        for (const MacroCommandForm* form : *command->forms)
-            if (form->guard.admits(arguments))
-                command->admitted.push_back(form);
+        for (const MacroCommandForm* form : *command->forms) {
+            if (!form->guard.admits(arguments))
+                continue;
+            command->admitted.push_back(form);
+            // Most bodies are plain functions: called without the wrapper.
+            const auto* function = form->body.target<void (*)(Macro&, const MacroCommandCall&)>();
+            command->bodies.push_back(function ? *function : nullptr);
+        }
         command->holdsVariables = !command->forms->empty() && holdsVariables(*command->forms->front());
     }
     planArguments(*command);
@@ -392,8 +402,13 @@ void Macro::executeDecoded(RunCommand& command, int index, const bool& alive)
         const MacroCommandForm& form = *command.admitted[f];
         if (!formHasDocument(form, command.tokens))
             return;
-        if (checkPlanned(*command.plans[f], form, command.tokens))
-            form.body(*this, MacroCommandCall{command.tokens, index});
+        if (checkPlanned(*command.plans[f], form, command.tokens)) {
+            const MacroCommandCall call{command.tokens, index};
+            if (const auto body = command.bodies[f])
+                body(*this, call);
+            else
+                form.body(*this, call);
+        }
         if (!alive)
             return;
         if (ERR > errorsBefore)
