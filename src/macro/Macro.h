@@ -285,7 +285,8 @@ private:
         const std::vector<const MacroCommandForm*>* forms = nullptr;
         // The forms its number of arguments lets be tried, in order.
         std::vector<const MacroCommandForm*> admitted;
-        std::vector<void (*)(Macro&, const MacroCommandCall&)> bodies; // each admitted form's, when a plain function
+        std::vector<void (*)(Macro&, const MacroCommandCall&)>
+            bodies; // each admitted form's, when a plain function
         // Its forms read no variable table and change no document: the
         // run may hold its variable writes back until somebody else looks.
         bool holdsVariables = false;

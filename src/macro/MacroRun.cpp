@@ -238,7 +238,9 @@ void Macro::executeMacro()
         const bool skipped = IFMODE == 1 && IFCOND == 0 && !isWord(command.tokens.first(), "else")
             && !isWord(command.tokens.first(), "endif");
         if (!skipped) {
-            const int reportsBefore = failureReports();
+            // Commands that hold their writes show no alert: only the
+            // console can tell of their failures.
+            const int reportsBefore = command.holdsVariables ? M->consoleErrorsWritten() : failureReports();
             // Anything else may read the variables, or change what the run
             // variables are made from.
             if (!command.holdsVariables) {
@@ -267,7 +269,7 @@ void Macro::executeMacro()
                 }
             }
             // One failure per command, however many ways it was reported.
-            if (failureReports() > reportsBefore)
+            if ((command.holdsVariables ? M->consoleErrorsWritten() : failureReports()) > reportsBefore)
                 ++failures;
             if (ERR > 0 || CANCEL == 1 || QUITTING == 1)
                 break;
@@ -400,7 +402,7 @@ void Macro::executeDecoded(RunCommand& command, int index, const bool& alive)
     const int errorsBefore = ERR;
     for (std::size_t f = 0; f < command.admitted.size(); ++f) {
         const MacroCommandForm& form = *command.admitted[f];
-        if (!formHasDocument(form, command.tokens))
+        if (!PD && !formHasDocument(form, command.tokens))
             return;
         if (checkPlanned(*command.plans[f], form, command.tokens)) {
             const MacroCommandCall call{command.tokens, index};

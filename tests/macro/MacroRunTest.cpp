@@ -609,7 +609,8 @@ TEST(MacroRun, AVariableChangedOrRemovedWhileALoopRunsIsSeenAtOnce)
     });
     runMacro(host, QStringLiteral("loop 100000000\nsetvar b k\nendloop\nprint done"));
     ASSERT_EQ(host.errors.size(), 1);
-    EXPECT_TRUE(host.errors[0].startsWith(QStringLiteral("Undefined variable: k"))) << host.errors[0].toStdString();
+    EXPECT_TRUE(host.errors[0].startsWith(QStringLiteral("Undefined variable: k")))
+        << host.errors[0].toStdString();
     EXPECT_FALSE(host.console.contains(QStringLiteral("done")));
     EXPECT_EQ(seenBeforeRemoval, 9.0);
     EXPECT_EQ(variables.value(QStringLiteral("b")), 9.0);
