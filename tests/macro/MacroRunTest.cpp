@@ -396,7 +396,7 @@ TEST(MacroStop, ALongRunStopsFromTheEventLoopAndShowsStopMeanwhile)
     const struct {
         const char* source;
     } cases[] = {
-        {"loop 3000000\nsetvar a l*2\nendloop\nprint done"},
+        {"loop 300000000\nsetvar a l*2\nendloop\nprint done"},
         {"print before\nsleep 30\nprint done"},
     };
     for (const auto& c : cases) {
@@ -418,7 +418,7 @@ TEST(MacroStop, ALongRunStopsFromTheEventLoopAndShowsStopMeanwhile)
         EXPECT_EQ(host.lastFailures, 0) << "a stop is no failure";
         EXPECT_EQ(titleWhileRunning, QStringLiteral("Stop"));
         EXPECT_EQ(host.executeTitle, QStringLiteral("Execute"));
-        EXPECT_LT(host.manager.GV.value(QStringLiteral("a")), 2.0 * 2999999);
+        EXPECT_LT(host.manager.GV.value(QStringLiteral("a")), 2.0 * 299999999);
     }
 }
 
@@ -427,7 +427,7 @@ TEST(MacroStop, AStartDuringARunBeepsAndIsNotReplayedAfterIt)
     FakeMacroHost host;
     host.currentDocument();
     ScriptedAlerts alerts;
-    Macro m(QStringLiteral("long"), QStringLiteral("print start\nloop 3000000\nendloop"), 0, 0);
+    Macro m(QStringLiteral("long"), QStringLiteral("print start\nloop 300000000\nendloop"), 0, 0);
     // The second press of Execute, then Stop.
     QTimer::singleShot(100, [&] { m.run(host); });
     QTimer::singleShot(300, [] { Macro::requestStop(); });
