@@ -300,6 +300,9 @@ private:
     // Whether the form may run: false (counted) when the run's document has closed.
     bool formHasDocument(const MacroCommandForm& form, const QStringList& tokens);
     bool checkArguments(const QString& signature, int minimum, const QStringList& tokens);
+    // The s conversion of an argument; nothing, reported and counted, past
+    // the length cap.
+    std::optional<QString> convertArgument(const QString& token, const QStringList& tokens);
     // The same check from the plan of the command's form.
     bool checkPlanned(ArgumentPlan& plan, const MacroCommandForm& form, const QStringList& tokens);
     // Makes the plan of each admitted form.

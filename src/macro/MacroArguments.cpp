@@ -203,14 +203,9 @@ bool Macro::checkArguments(const QString& signature, int minimum, const QStringL
                 S << gText(D[slot]);
                 break;
             }
-            const std::optional<QString> text = convertText(token);
-            if (!text) {
-                macroError(QStringLiteral("Text longer than %1 characters: %2\n")
-                               .arg(MacroText::maxLength)
-                               .arg(echoedCommand(tokens)));
-                ++ERR;
+            const std::optional<QString> text = convertArgument(token, tokens);
+            if (!text)
                 return false;
-            }
             S << *text;
             break;
         }
@@ -241,6 +236,18 @@ bool Macro::checkArguments(const QString& signature, int minimum, const QStringL
             return false;
     }
     return true;
+}
+
+std::optional<QString> Macro::convertArgument(const QString& token, const QStringList& tokens)
+{
+    std::optional<QString> text = convertText(token);
+    if (!text) {
+        macroError(QStringLiteral("Text longer than %1 characters: %2\n")
+                       .arg(MacroText::maxLength)
+                       .arg(echoedCommand(tokens)));
+        ++ERR;
+    }
+    return text;
 }
 
 QString Macro::echoedCommand(const QStringList& tokens)
@@ -290,6 +297,28 @@ struct Macro::PlannedArgument {
     double shownValue = 0;
     QString shownText;
     bool shown = false;
+
+    // What an ArgumentSignature letter asks of its argument.
+    static Kind kindOfLetter(char16_t letter)
+    {
+        switch (letter) {
+        case 's':
+            return Kind::Text;
+        case 'u':
+            return Kind::TextOrNumber;
+        case 'd':
+        case 'i':
+            return Kind::Number;
+        case 'a':
+            return Kind::Axes;
+        case 'b':
+            return Kind::Buffers;
+        case 'r':
+            return Kind::Range;
+        default:
+            return Kind::Fixed;
+        }
+    }
 };
 
 struct Macro::ArgumentPlan {
@@ -726,35 +755,13 @@ std::unique_ptr<Macro::ArgumentPlan> Macro::makePlan(const MacroCommandForm& for
         plan.O[std::size_t(arg.slot)] = 1;
         plan.SS << arg.token;
         QString text;
-        switch (form.signature[k - 1].unicode()) {
-        case 's':
-            // Without "$" no variable is read: the text is the same at every pass.
-            if (!arg.token.contains(QLatin1Char('$'))) {
-                if (const std::optional<QString> fixed = MacroText::convert(arg.token, nullptr)) {
-                    text = *fixed;
-                    break;
-                }
+        arg.kind = PlannedArgument::kindOfLetter(form.signature[k - 1].unicode());
+        // Without "$" no variable is read: the text is the same at every pass.
+        if (arg.kind == Kind::Text && !arg.token.contains(QLatin1Char('$'))) {
+            if (const std::optional<QString> fixed = MacroText::convert(arg.token, nullptr)) {
+                text = *fixed;
+                arg.kind = Kind::Fixed;
             }
-            arg.kind = Kind::Text;
-            break;
-        case 'u':
-            arg.kind = Kind::TextOrNumber;
-            break;
-        case 'd':
-        case 'i':
-            arg.kind = Kind::Number;
-            break;
-        case 'a':
-            arg.kind = Kind::Axes;
-            break;
-        case 'b':
-            arg.kind = Kind::Buffers;
-            break;
-        case 'r':
-            arg.kind = Kind::Range;
-            break;
-        default:
-            break;
         }
         plan.textsVary = plan.textsVary || arg.kind == Kind::Text || arg.kind == Kind::TextOrNumber;
         // Evaluations write their slots whatever the outcome.
@@ -816,14 +823,9 @@ bool Macro::checkPlanned(ArgumentPlan& plan, const MacroCommandForm& form, const
     auto convertInto = [this, &tokens](const QString& token, int slot) {
         if (stringsHeld_)
             refreshStringVariables();
-        const std::optional<QString> text = convertText(token);
-        if (!text) {
-            macroError(QStringLiteral("Text longer than %1 characters: %2\n")
-                           .arg(MacroText::maxLength)
-                           .arg(echoedCommand(tokens)));
-            ++ERR;
+        const std::optional<QString> text = convertArgument(token, tokens);
+        if (!text)
             return false;
-        }
         S[slot] = *text;
         return true;
     };

@@ -39,14 +39,8 @@ double MacroLoopValues::raw()
     switch (kind_) {
     case Kind::List:
         return list_[at_++];
-    case Kind::WholeNumbers: {
-        const long long v = first_;
-        if (first_ == last_)
-            wholeDone_ = true;
-        else
-            first_ += first_ < last_ ? 1 : -1;
-        return double(v);
-    }
+    case Kind::WholeNumbers:
+        return nextWhole();
     case Kind::Steps: {
         const double v = next_;
         next_ = v + step_;

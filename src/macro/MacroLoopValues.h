@@ -66,14 +66,8 @@ public:
     {
         // The common loop over 0, 1, 2, ...: whole numbers of at most six
         // digits read back through "%g" as themselves.
-        if (kind_ == Kind::WholeNumbers && !wholeDone_ && first_ > -1000000 && first_ < 1000000) {
-            const long long v = first_;
-            if (first_ == last_)
-                wholeDone_ = true;
-            else
-                first_ += first_ < last_ ? 1 : -1;
-            return double(v);
-        }
+        if (kind_ == Kind::WholeNumbers && !wholeDone_ && first_ > -1000000 && first_ < 1000000)
+            return nextWhole();
         return takeAny();
     }
     // Up to `count` of the values to come, without taking them.
@@ -83,6 +77,15 @@ private:
     enum class Kind { List, WholeNumbers, Steps };
     double raw();
     double takeAny();
+    double nextWhole()
+    {
+        const long long v = first_;
+        if (first_ == last_)
+            wholeDone_ = true;
+        else
+            first_ += first_ < last_ ? 1 : -1;
+        return double(v);
+    }
 
     Kind kind_ = Kind::List;
     std::vector<double> list_;
