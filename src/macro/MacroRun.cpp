@@ -237,8 +237,8 @@ void Macro::executeMacro()
         const bool skipped = IFMODE == 1 && IFCOND == 0 && !isWord(command.tokens.first(), "else")
             && !isWord(command.tokens.first(), "endif");
         if (!skipped) {
-            // Commands that hold their writes show no alert: only the
-            // console can tell of their failures.
+            // Commands that hold their writes hand the run no outcome: only
+            // the console can tell of their failures.
             const int reportsBefore = command.holdsVariables ? M->consoleErrorsWritten() : failureReports();
             // Anything else may read the variables, or change what the run
             // variables are made from.
