@@ -435,7 +435,7 @@ void doClr(Macro& m, const MacroCommandCall&)
 
 void doSetvar(Macro& m, const MacroCommandCall&)
 {
-    m.setVariable(m.S.value(0), m.D[1]);
+    m.setVariable(m.S.at(0), m.D[1]); // the check gave both arguments
 }
 
 void doSetstring(Macro& m, const MacroCommandCall&)

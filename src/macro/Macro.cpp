@@ -39,6 +39,7 @@ Macro*& macroRunning();
 Macro::Macro()
         : alive_(std::make_shared<bool>(true))
 {
+    resetPlaces();
     liveMacros().push_back(this);
 }
 

@@ -20,6 +20,7 @@
 #include "macro/MacroTokeniser.h"
 #include "macro/PerlJob.h"
 #include "macro/PerlJobState.h"
+#include "model/NumericVariables.h"
 #include "platform/KeyedArchiver.h"
 
 #include "platform/Outcome.h"
@@ -31,6 +32,9 @@
 #include <QStringList>
 
 #include <array>
+#include <bit>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,6 +46,7 @@ class DocumentView;
 class Expression;
 class KeyedUnarchiver;
 class MacroHost;
+struct MacroCommandCall;
 struct MacroCommandForm;
 class QTimer;
 class VexaDocument;
@@ -224,7 +229,16 @@ public:
 
     // The truncation of a double to an int that the slots use: toward zero,
     // saturated, NaN as 0.
-    static int truncated(double value);
+    static int truncated(double value)
+    {
+        if (std::isnan(value))
+            return 0;
+        if (value >= double(INT_MAX))
+            return INT_MAX;
+        if (value <= double(INT_MIN))
+            return INT_MIN;
+        return int(value);
+    }
 
     // --- the application's side ---------------------------------------------------------------------
     // A document is about to close: macros acting on it (or on one of its
@@ -274,17 +288,42 @@ private:
     void showStopWhileRunning();
     bool showsStop_ = false;
 
-    // A command of the run as decoded once: its tokens and the forms of its
-    // name. Kept for the commands a run reaches again (loops), up to a bound.
+    // A command of the run as decoded once: its tokens, the forms of its
+    // name, and for each form what its arguments need at every pass. Kept
+    // for the commands a run reaches again (loops), up to a bound.
+    struct ArgumentPlan;
     struct RunCommand {
+        RunCommand();
+        ~RunCommand();
         QStringList tokens;
         const std::vector<const MacroCommandForm*>* forms = nullptr;
+        // The forms its number of arguments lets be tried, in order.
+        std::vector<const MacroCommandForm*> admitted;
+        std::vector<void (*)(Macro&, const MacroCommandCall&)>
+            bodies; // each admitted form's, when a plain function
+        // Its forms read no variable table and change no document: the
+        // run may hold its variable writes back until somebody else looks.
+        bool holdsVariables = false;
+        std::vector<std::unique_ptr<ArgumentPlan>> plans; // one per admitted form
     };
-    RunCommand runCommand(int index);
-    void executeForms(const std::vector<const MacroCommandForm*>& forms, const QStringList& tokens,
-                      int index);
+    RunCommand& runCommand(int index, RunCommand& scratch);
+    void executeForms(const std::vector<const MacroCommandForm*>& forms, const QStringList& tokens, int index,
+                      const bool& alive);
+    // The same for a decoded command of the run.
+    void executeDecoded(RunCommand& command, int index, const bool& alive);
+    // Whether the form may run: false (counted) when the run's document has closed.
+    bool formHasDocument(const MacroCommandForm& form, const QStringList& tokens);
     bool checkArguments(const QString& signature, int minimum, const QStringList& tokens);
-    QHash<int, RunCommand> runCommands_;
+    // The s conversion of an argument; nothing, reported and counted, past
+    // the length cap.
+    std::optional<QString> convertArgument(const QString& token, const QStringList& tokens);
+    // The same check from the plan of the command's form.
+    bool checkPlanned(ArgumentPlan& plan, const MacroCommandForm& form, const QStringList& tokens);
+    // Makes the plan of each admitted form.
+    static void planArguments(RunCommand& command);
+    static std::unique_ptr<ArgumentPlan> makePlan(const MacroCommandForm& form, const QStringList& tokens);
+    std::vector<std::unique_ptr<RunCommand>> runCommands_;
+    int runCommandsKept_ = 0;
     QString runHome_; // the home directory, read once per run
     // The string variables as the last refresh left them, and what it showed.
     QHash<QString, QString> stringsSeen_;
@@ -292,26 +331,93 @@ private:
     QString stringsSeenPattern_;
     QString stringsSeenHome_;
 
-    // --- expressions kept across passes (MacroArguments.cpp) ---
-    // The variables a run refreshes before every evaluation ("nb", "l",
-    // "lx", ...), in one table.
-    struct RunVariables {
-        std::array<double, RunVariableCount> value{};
-        std::array<bool, RunVariableCount> present{}; // set by this evaluation
-        std::array<double, RunVariableCount> written{}; // what GV holds from us
-        std::array<bool, RunVariableCount> writtenValid{};
-        QString inputText; // "input" as last read, and its value
-        double inputValue = 0;
+    // --- variables in numbered places (MacroArguments.cpp) ---
+    // Every numeric variable the run reads or writes has a place here: the
+    // run variables ("nb", "l", "lx", ...) the first RunVariableCount, then
+    // each name as expressions and setvar first meet it. A place holds what
+    // GV holds, or a newer value of the run's own that GV has not yet been
+    // given (held). While a command that holds its writes runs, they stay
+    // here; they reach GV before anything else may read it (another
+    // command, the event loop, the run's end).
+    struct VariablePlace {
+        QString name;
+        double value = 0;
+        bool defined = false;
+        bool held = false; // newer than GV
+        std::uint64_t epoch = 0; // agrees with GV as of this epoch
     };
     struct CachedExpression;
-    // Writes the run variables that changed into GV; all of them after a
-    // change of GV that did not come from here.
+    // Drops every place but those of the run variables.
+    void resetPlaces();
+    int placeOf(const QString& variable);
+    // The value for an expression; false when the name is undefined.
+    bool placeValue(int place, double& value)
+    {
+        const VariablePlace& p = places_[std::size_t(place)];
+        if (!p.held && p.epoch != epoch_)
+            lookUpPlace(place);
+        value = p.value;
+        return p.defined;
+    }
+    void lookUpPlace(int place);
+    void putPlace(int place, double value)
+    {
+        VariablePlace& p = places_[std::size_t(place)];
+        if ((p.held || p.epoch == epoch_) && p.defined && sameBits(p.value, value))
+            return;
+        p.value = value;
+        p.defined = true;
+        p.epoch = epoch_;
+        if (!p.held)
+            hold(place);
+    }
+    void hold(int place);
+    static bool sameBits(double a, double b)
+    {
+        return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+    }
+    // The numeric variables (GV) of the host; the run looks them up once.
+    NumericVariables* variables() const { return runVariables_ ? runVariables_ : hostVariables(); }
+    NumericVariables* hostVariables() const;
+    NumericVariables* runVariables_ = nullptr;
+    // Writes the run variables into their places: those that do not change
+    // while commands that hold their writes run are read once after any
+    // other command.
     void refreshRunVariables();
-    void noteForeignVariableChanges();
+    void noteForeignVariableChanges()
+    {
+        if (const NumericVariables* table = variables(); table && table->stamp() != stampSeen_)
+            noteStamp(table->stamp());
+    }
+    void noteStamp(std::uint64_t stamp);
+    void bind(CachedExpression& kept);
     std::optional<double> evaluateKept(CachedExpression& kept);
-    RunVariables run_;
-    std::uint64_t variablesSeen_ = ~std::uint64_t(0); // GV's stamp after our last write
-    std::uint64_t variablesVersion_ = 0; // advances with every change of GV not ours
+    struct PlannedArgument;
+    bool evaluatePlanned(PlannedArgument& arg, bool report);
+    // Hands GV (and the string variables, and the argument texts) what the
+    // run held back.
+    void releaseHeld();
+    void releaseVariables();
+    std::vector<VariablePlace> places_;
+    QHash<QString, int> placeIndex_;
+    std::vector<int> heldPlaces_; // in the order of their first write
+    std::uint64_t epoch_ = 1; // advances with every change of GV not ours
+    std::uint64_t stampSeen_ = 0; // GV's stamp after our last write or look
+    std::uint64_t placesGeneration_ = 0; // advances when the places are dropped
+    QString lastSetName_; // setvar's last name and its place
+    int lastSetPlace_ = -1;
+    QString inputText_; // "input" as last read, and its value
+    double inputValue_ = 0;
+    bool holding_ = false; // the command running holds its writes
+    bool steadyKnown_ = false; // the run variables that such commands cannot change are in place
+    bool stringsHeld_ = false; // a command matched without refreshing the string variables
+    // The argument slots are those of an earlier command, not yet emptied.
+    bool slotsLeftOver_ = false;
+    // Number slots from which on D and I may hold an earlier command's
+    // values, and up to which; emptied when anything else may look.
+    int slotsExactBelow_ = SlotCount;
+    int slotsWrittenBelow_ = 0;
+    void emptySlots();
     QHash<QString, std::shared_ptr<CachedExpression>> kept_;
 
     QTimer* T1 = nullptr; // owned; see stopTimer

@@ -1,6 +1,7 @@
 #include "macro/Macro.h"
 
 #include "expression/Expression.h"
+#include "macro/MacroCommandTable.h"
 #include "macro/MacroHost.h"
 #include "macro/MacroText.h"
 #include "model/DocumentView.h"
@@ -114,23 +115,13 @@ const QString& clockText()
 
 } // namespace
 
-int Macro::truncated(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= double(INT_MAX))
-        return INT_MAX;
-    if (value <= double(INT_MIN))
-        return INT_MIN;
-    return int(value);
-}
-
 // --- chk -------------------------------------------------------------------------------
 
 void Macro::refreshStringVariables()
 {
     if (!M)
         return;
+    stringsHeld_ = false;
     // Every command refreshes them: written only where the text changed.
     static const QString date = QStringLiteral("date"), time = QStringLiteral("time"),
                          home = QStringLiteral("home"), user = QStringLiteral("user");
@@ -182,14 +173,8 @@ bool Macro::chk(const QString& command, const QString& signature, int minimum, c
 
 bool Macro::checkArguments(const QString& signature, int minimum, const QStringList& tokens)
 {
-    S.clear();
-    SS.clear();
-    A.clear();
-    B.clear();
-    R.clear();
-    I.fill(0);
-    D.fill(0);
-    O.fill(0);
+    emptySlots();
+    slotsWrittenBelow_ = SlotCount;
     OK = 1;
     refreshStringVariables();
 
@@ -218,14 +203,9 @@ bool Macro::checkArguments(const QString& signature, int minimum, const QStringL
                 S << gText(D[slot]);
                 break;
             }
-            const std::optional<QString> text = convertText(token);
-            if (!text) {
-                macroError(QStringLiteral("Text longer than %1 characters: %2\n")
-                               .arg(MacroText::maxLength)
-                               .arg(echoedCommand(tokens)));
-                ++ERR;
+            const std::optional<QString> text = convertArgument(token, tokens);
+            if (!text)
                 return false;
-            }
             S << *text;
             break;
         }
@@ -258,6 +238,18 @@ bool Macro::checkArguments(const QString& signature, int minimum, const QStringL
     return true;
 }
 
+std::optional<QString> Macro::convertArgument(const QString& token, const QStringList& tokens)
+{
+    std::optional<QString> text = convertText(token);
+    if (!text) {
+        macroError(QStringLiteral("Text longer than %1 characters: %2\n")
+                       .arg(MacroText::maxLength)
+                       .arg(echoedCommand(tokens)));
+        ++ERR;
+    }
+    return text;
+}
+
 QString Macro::echoedCommand(const QStringList& tokens)
 {
     // mysqlimport host db user password port sql: the password is never
@@ -275,22 +267,77 @@ std::optional<QString> Macro::convertText(const QString& token) const
 
 // --- expressions ---------------------------------------------------------------------------
 
-// A text compiled once and evaluated again at every later pass: the
-// variables it reads are looked up by name when it is compiled and again
-// only after GV changed in a way the run did not make itself.
+// A text compiled once and evaluated again at every later pass; it reads its
+// variables from their places.
 struct Macro::CachedExpression {
     Expression e;
     struct Read {
-        int slot;
-        int runVariable; // index into the run variables, or -1
+        int slot; // the expression's
+        int place; // the macro's
         QString name;
     };
     std::vector<Read> reads;
-    std::uint64_t boundVersion = 0;
+    std::uint64_t generation = 0; // of the places the reads name
     // parse() evaluates once and the value is taken by a second evaluation:
     // a text that draws random numbers draws two per use, as it always has.
     bool evaluatesTwice = false;
 };
+
+// What one form needs of a command's arguments at every pass, worked out at
+// the first: the texts that never change are made once, each expression is
+// compiled once and holds the places of its variables.
+struct Macro::PlannedArgument {
+    enum class Kind { Fixed, Text, Number, TextOrNumber, Axes, Buffers, Range };
+    Kind kind = Kind::Fixed;
+    int slot = 0;
+    QString token;
+    std::shared_ptr<CachedExpression> kept;
+    // A u argument that is a number shows it as text: the last value shown
+    // and its text.
+    double shownValue = 0;
+    QString shownText;
+    bool shown = false;
+
+    // What an ArgumentSignature letter asks of its argument.
+    static Kind kindOfLetter(char16_t letter)
+    {
+        switch (letter) {
+        case 's':
+            return Kind::Text;
+        case 'u':
+            return Kind::TextOrNumber;
+        case 'd':
+        case 'i':
+            return Kind::Number;
+        case 'a':
+            return Kind::Axes;
+        case 'b':
+            return Kind::Buffers;
+        case 'r':
+            return Kind::Range;
+        default:
+            return Kind::Fixed;
+        }
+    }
+};
+
+struct Macro::ArgumentPlan {
+    using Kind = PlannedArgument::Kind;
+    using Argument = PlannedArgument;
+    bool countFits = false; // between the form's minimum and its signature's length
+    bool textsVary = false; // some S entry is made at every pass
+    QStringList S; // the entries that never change; empty for the others
+    QStringList SS;
+    std::array<Flag, SlotCount> O{};
+    std::vector<Argument> arguments;
+    // The number slots its body may read (the signature's length), and
+    // those of them no argument writes: 0 at every check.
+    int numberSlots = 0;
+    std::vector<int> zeroSlots;
+};
+
+Macro::RunCommand::RunCommand() = default;
+Macro::RunCommand::~RunCommand() = default;
 
 namespace {
 
@@ -303,7 +350,7 @@ const char* const runVariableNames[] = {
     "xmin2", "xmax2", "ymin2", "ymax2", "ut",
 };
 // clang-format on
-enum RunVariable { RvLx = 4, RvLy, RvLxe, RvLye };
+enum RunVariable { RvL = 2, RvLx = 4, RvLy, RvLxe, RvLye, RvUt = 32 };
 
 const std::array<QString, Macro::RunVariableCount>& runVariableKeys()
 {
@@ -317,158 +364,244 @@ const std::array<QString, Macro::RunVariableCount>& runVariableKeys()
     return keys;
 }
 
-int runVariableIndex(const char* name)
+// The same text, known without comparing characters: shared data.
+bool sameData(const QString& a, const QString& b)
 {
-    for (int i = 0; i < Macro::RunVariableCount; ++i)
-        if (std::strcmp(runVariableNames[i], name) == 0)
-            return i;
-    return -1;
-}
-
-int runVariableIndex(const QString& name)
-{
-    const auto& keys = runVariableKeys();
-    for (int i = 0; i < Macro::RunVariableCount; ++i)
-        if (keys[std::size_t(i)] == name)
-            return i;
-    return -1;
-}
-
-bool sameBits(double a, double b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    return a.constData() == b.constData() && a.size() == b.size();
 }
 
 // Enough for any macro; a text made anew at every pass must not grow the
 // table without end.
 constexpr int maxKeptExpressions = 4096;
+// Places of variables besides the run variables; names made anew at every
+// pass ("setvar v$i ...") must not grow them without end either.
+constexpr int maxVariablePlaces = 4096;
 
 } // namespace
 
-void Macro::noteForeignVariableChanges()
+void Macro::resetPlaces()
 {
-    if (!M)
+    places_.clear();
+    placeIndex_.clear();
+    heldPlaces_.clear();
+    const auto& keys = runVariableKeys();
+    for (int i = 0; i < RunVariableCount; ++i) {
+        places_.push_back({keys[std::size_t(i)]});
+        placeIndex_.insert(keys[std::size_t(i)], i);
+    }
+    ++placesGeneration_;
+    lastSetName_.clear();
+    lastSetPlace_ = -1;
+}
+
+int Macro::placeOf(const QString& variable)
+{
+    if (const auto it = placeIndex_.constFind(variable); it != placeIndex_.constEnd())
+        return it.value();
+    if (int(places_.size()) >= RunVariableCount + maxVariablePlaces) {
+        releaseVariables();
+        resetPlaces();
+    }
+    // Epoch 0: what GV holds is read when it is first wanted.
+    places_.push_back({variable});
+    const int place = int(places_.size()) - 1;
+    placeIndex_.insert(variable, place);
+    return place;
+}
+
+void Macro::noteStamp(std::uint64_t stamp)
+{
+    // Somebody else wrote: every place not held is read from GV again when
+    // it is next wanted.
+    ++epoch_;
+    stampSeen_ = stamp;
+}
+
+void Macro::hold(int place)
+{
+    places_[std::size_t(place)].held = true;
+    heldPlaces_.push_back(place);
+}
+
+void Macro::lookUpPlace(int place)
+{
+    VariablePlace& p = places_[std::size_t(place)];
+    const NumericVariables* table = variables();
+    const auto it = table ? table->constFind(p.name) : NumericVariables::const_iterator();
+    p.defined = table && it != table->constEnd();
+    p.value = p.defined ? it.value() : 0;
+    p.epoch = epoch_;
+}
+
+NumericVariables* Macro::hostVariables() const
+{
+    return M ? &M->services().GV : nullptr;
+}
+
+void Macro::releaseVariables()
+{
+    if (heldPlaces_.empty())
         return;
-    const std::uint64_t stamp = M->services().GV.stamp();
-    if (stamp == variablesSeen_)
+    NumericVariables* table = variables();
+    if (!table) {
+        // Nobody to give them to.
+        for (int place : heldPlaces_) {
+            places_[std::size_t(place)].held = false;
+            places_[std::size_t(place)].epoch = 0;
+        }
+        heldPlaces_.clear();
         return;
-    // Somebody else wrote: values kept from GV are looked up again, and
-    // what GV holds of ours is no longer known.
-    ++variablesVersion_;
-    run_.writtenValid.fill(false);
-    variablesSeen_ = stamp;
+    }
+    noteForeignVariableChanges();
+    for (int place : heldPlaces_) {
+        VariablePlace& p = places_[std::size_t(place)];
+        table->insert(p.name, p.value);
+        p.held = false;
+        p.epoch = epoch_;
+    }
+    heldPlaces_.clear();
+    stampSeen_ = table->stamp();
+}
+
+void Macro::releaseHeld()
+{
+    if (stringsHeld_)
+        refreshStringVariables();
+    releaseVariables();
+    if (slotsLeftOver_) {
+        emptySlots();
+    } else if (slotsExactBelow_ < slotsWrittenBelow_) {
+        // The numbers of an earlier command, beyond those of the last.
+        for (int k = slotsExactBelow_; k < slotsWrittenBelow_; ++k) {
+            D[std::size_t(k)] = 0;
+            I[std::size_t(k)] = 0;
+        }
+        slotsWrittenBelow_ = slotsExactBelow_;
+    }
+}
+
+void Macro::emptySlots()
+{
+    S.clear();
+    SS.clear();
+    A.clear();
+    B.clear();
+    R.clear();
+    I.fill(0);
+    D.fill(0);
+    O.fill(0);
+    slotsLeftOver_ = false;
+    slotsExactBelow_ = SlotCount;
+    slotsWrittenBelow_ = 0;
 }
 
 void Macro::refreshRunVariables()
 {
     noteForeignVariableChanges();
-    run_.present.fill(false);
     if (!M || !PD)
         return;
-    ManagerServices& services = M->services();
-    std::size_t k = 0;
-    auto set = [this, &k](double value) {
-        run_.value[k] = value;
-        run_.present[k] = true;
-        ++k;
-    };
-    set(PD->bufferCount());
-    set(PD->current);
-    set(LOOPVAL);
-    set(timercount);
-    k = RvLx;
+    // Commands that hold their writes change neither the document, nor its
+    // view, nor the text measured or the input: what those give is read once
+    // after each other command.
+    if (!holding_ || !steadyKnown_) {
+        ManagerServices& services = M->services();
+        int k = 0;
+        auto put = [this, &k](double value) { putPlace(k++, value); };
+        put(PD->bufferCount());
+        put(PD->current);
+        k = RvL + 1;
+        put(timercount);
+        k = RvLye + 1;
+        const QSizeF view = PV ? PV->boundsSize() : QSizeF(0, 0);
+        const VexaDocument* main = services.MPD;
+        const QSizeF window = main && main->PV ? main->PV->boundsSize() : QSizeF(0, 0);
+        put(tw);
+        put(th);
+        put(PD->page.framewidth);
+        put(PD->page.marginleft);
+        put(PD->page.marginright);
+        put(PD->page.margintop);
+        put(PD->page.marginbottom);
+        put(PD->page.marginleft);
+        put(view.width() - PD->page.marginright);
+        put(view.height() - PD->page.margintop);
+        put(PD->page.marginbottom);
+        put(view.width());
+        put(view.height());
+        put(window.width());
+        put(window.height());
+        const QString input = M->inputPanelValue();
+        if (input != inputText_ || input.isEmpty()) {
+            inputText_ = input;
+            inputValue_ = doubleValueOf(input);
+        }
+        put(inputValue_);
+        put(PD->xmin1);
+        put(PD->xmax1);
+        put(PD->ymin1);
+        put(PD->ymax1);
+        put(PD->xmin2);
+        put(PD->xmax2);
+        put(PD->ymin2);
+        put(PD->ymax2);
+        steadyKnown_ = holding_;
+    }
+    putPlace(RvL, LOOPVAL);
+    // The point variables only while a point loop's buffer has the point;
+    // otherwise they keep what they were.
     if (LOOPMODE == 3 && LOOPBUFFER >= 0 && LOOPBUFFER < PD->bufferCount()) {
         const DataBuffer& b = *PD->DB[std::size_t(LOOPBUFFER)];
         const int p = truncated(LOOPVAL);
         if (p >= 0 && p < b.nop()) {
-            set(b.xDoubleValueAt(p));
-            set(b.yDoubleValueAt(p));
-            set(b.xDoubleErrorAt(p));
-            set(b.yDoubleErrorAt(p));
+            putPlace(RvLx, b.xDoubleValueAt(p));
+            putPlace(RvLy, b.yDoubleValueAt(p));
+            putPlace(RvLxe, b.xDoubleErrorAt(p));
+            putPlace(RvLye, b.yDoubleErrorAt(p));
         }
     }
-    k = RvLye + 1;
-    const QSizeF view = PV ? PV->boundsSize() : QSizeF(0, 0);
-    const VexaDocument* main = services.MPD;
-    const QSizeF window = main && main->PV ? main->PV->boundsSize() : QSizeF(0, 0);
-    set(tw);
-    set(th);
-    set(PD->page.framewidth);
-    set(PD->page.marginleft);
-    set(PD->page.marginright);
-    set(PD->page.margintop);
-    set(PD->page.marginbottom);
-    set(PD->page.marginleft);
-    set(view.width() - PD->page.marginright);
-    set(view.height() - PD->page.margintop);
-    set(PD->page.marginbottom);
-    set(view.width());
-    set(view.height());
-    set(window.width());
-    set(window.height());
-    const QString input = M->inputPanelValue();
-    if (input != run_.inputText || input.isEmpty()) {
-        run_.inputText = input;
-        run_.inputValue = doubleValueOf(input);
-    }
-    set(run_.inputValue);
-    set(PD->xmin1);
-    set(PD->xmax1);
-    set(PD->ymin1);
-    set(PD->ymax1);
-    set(PD->xmin2);
-    set(PD->xmax2);
-    set(PD->ymin2);
-    set(PD->ymax2);
-    set(double(std::time(nullptr)));
-
-    // Only what changed is written: a pass of a loop changes "l".
-    const auto& keys = runVariableKeys();
-    for (std::size_t i = 0; i < std::size_t(RunVariableCount); ++i) {
-        if (!run_.present[i] || (run_.writtenValid[i] && sameBits(run_.written[i], run_.value[i])))
-            continue;
-        services.GV.insert(keys[i], run_.value[i]);
-        run_.written[i] = run_.value[i];
-        run_.writtenValid[i] = true;
-    }
-    variablesSeen_ = services.GV.stamp();
+    putPlace(RvUt, double(std::time(nullptr)));
 }
 
 void Macro::setVariable(const QString& variable, double value)
 {
     if (!M)
         return;
-    NumericVariables& variables = M->services().GV;
-    const bool ours = variables.stamp() == variablesSeen_;
-    variables.insert(variable, value);
-    // Expressions that read the name look it up again; the run variables
-    // are known still, unless this was one of them.
-    ++variablesVersion_;
-    if (ours) {
-        variablesSeen_ = variables.stamp();
-        if (const int i = runVariableIndex(variable); i >= 0)
-            run_.writtenValid[std::size_t(i)] = false;
+    noteForeignVariableChanges();
+    // setvar in a loop names the same text at every pass.
+    int place = lastSetPlace_;
+    if (place < 0 || !sameData(variable, lastSetName_)) {
+        place = placeOf(variable);
+        lastSetName_ = variable;
+        lastSetPlace_ = place;
     }
+    putPlace(place, value);
+    if (!holding_)
+        releaseVariables();
+}
+
+void Macro::bind(CachedExpression& kept)
+{
+    // Making a place may drop them all (at their bound): then bind anew.
+    std::uint64_t generation = 0;
+    do {
+        generation = placesGeneration_;
+        for (CachedExpression::Read& r : kept.reads)
+            r.place = placeOf(r.name);
+    } while (generation != placesGeneration_);
+    kept.generation = generation;
 }
 
 std::optional<double> Macro::evaluateKept(CachedExpression& kept)
 {
-    const NumericVariables* variables = M ? &M->services().GV : nullptr;
-    const bool rebind = kept.boundVersion != variablesVersion_;
+    if (kept.generation != placesGeneration_)
+        bind(kept);
     for (const CachedExpression::Read& r : kept.reads) {
-        if (r.runVariable >= 0 && run_.present[std::size_t(r.runVariable)]) {
-            kept.e.setValue(r.slot, run_.value[std::size_t(r.runVariable)]);
-            continue;
-        }
-        if (!rebind && r.runVariable < 0)
-            continue;
-        // Gone from GV since: compiled again, as it would fail now.
-        const auto it = variables ? variables->constFind(r.name) : NumericVariables::const_iterator();
-        if (!variables || it == variables->constEnd())
+        double value = 0;
+        // Undefined now: compiled again, to fail as it would.
+        if (!placeValue(r.place, value))
             return std::nullopt;
-        kept.e.setValue(r.slot, it.value());
+        kept.e.setValue(r.slot, value);
     }
-    kept.boundVersion = variablesVersion_;
     double v = kept.e.resultValue();
     if (kept.evaluatesTwice && !kept.e.failed())
         v = kept.e.resultValue();
@@ -483,11 +616,16 @@ std::optional<double> Macro::evaluate(const QString& text, bool report, QString*
     if (const auto found = kept_.constFind(text); found != kept_.constEnd()) {
         // Held: a command of the expression may reach this text again.
         const std::shared_ptr<CachedExpression> kept = found.value();
-        if (const std::optional<double> v = evaluateKept(*kept))
+        if (const std::optional<double> v = evaluateKept(*kept)) {
+            if (!holding_)
+                releaseVariables();
             return v;
+        }
         kept_.remove(text);
     }
 
+    // The compiler reads GV itself.
+    releaseVariables();
     auto kept = std::make_shared<CachedExpression>();
     Expression& e = kept->e;
     if (M)
@@ -515,14 +653,37 @@ std::optional<double> Macro::evaluate(const QString& text, bool report, QString*
     // their messages and a later definition are then exactly as ever.
     if (e.replaysSelfContained()) {
         for (int slot : e.loadedSlots())
-            kept->reads.push_back({slot, runVariableIndex(e.name(slot)), QString::fromLatin1(e.name(slot))});
-        kept->boundVersion = variablesVersion_;
+            kept->reads.push_back({slot, -1, QString::fromLatin1(e.name(slot))});
+        bind(*kept);
         kept->evaluatesTwice = !e.replaysPure();
         if (kept_.size() >= maxKeptExpressions)
             kept_.clear();
         kept_.insert(text, std::move(kept));
     }
     return v;
+}
+
+bool Macro::evaluatePlanned(PlannedArgument& arg, bool report)
+{
+    const auto slot = std::size_t(arg.slot);
+    if (arg.kept) {
+        refreshRunVariables();
+        if (const std::optional<double> v = evaluateKept(*arg.kept)) {
+            if (!holding_)
+                releaseVariables();
+            D[slot] = *v;
+            I[slot] = truncated(*v);
+            return true;
+        }
+        // Failing now: compiled again below, to fail or change as it would.
+        if (const auto it = kept_.constFind(arg.token); it != kept_.constEnd() && it.value() == arg.kept)
+            kept_.remove(arg.token);
+        arg.kept.reset();
+    }
+    const bool ok = expr(arg.token, arg.slot, report);
+    if (ok)
+        arg.kept = kept_.value(arg.token);
+    return ok;
 }
 
 bool Macro::expr(const QString& text, int slot, bool report)
@@ -563,7 +724,171 @@ void Macro::setupexpr(Expression& e)
     if (!M)
         return;
     refreshRunVariables();
+    releaseVariables();
     e.setVars(M->services().GV);
+}
+
+// --- arguments from their plans -------------------------------------------------------------
+
+void Macro::planArguments(RunCommand& command)
+{
+    command.plans.clear();
+    for (const MacroCommandForm* form : command.admitted)
+        command.plans.push_back(makePlan(*form, command.tokens));
+}
+
+std::unique_ptr<Macro::ArgumentPlan> Macro::makePlan(const MacroCommandForm& form, const QStringList& tokens)
+{
+    auto made = std::make_unique<ArgumentPlan>();
+    ArgumentPlan& plan = *made;
+    const int n = int(tokens.size()) - 1;
+    plan.countFits = n >= form.minimum && n <= form.signature.size();
+    if (!plan.countFits)
+        return made;
+    using Kind = ArgumentPlan::Kind;
+    plan.numberSlots = std::min(int(form.signature.size()), SlotCount);
+    const int count = std::min(n, plan.numberSlots);
+    for (int k = 1; k <= count; ++k) {
+        ArgumentPlan::Argument arg;
+        arg.slot = k - 1;
+        arg.token = tokens[k];
+        plan.O[std::size_t(arg.slot)] = 1;
+        plan.SS << arg.token;
+        QString text;
+        arg.kind = PlannedArgument::kindOfLetter(form.signature[k - 1].unicode());
+        // Without "$" no variable is read: the text is the same at every pass.
+        if (arg.kind == Kind::Text && !arg.token.contains(QLatin1Char('$'))) {
+            if (const std::optional<QString> fixed = MacroText::convert(arg.token, nullptr)) {
+                text = *fixed;
+                arg.kind = Kind::Fixed;
+            }
+        }
+        plan.textsVary = plan.textsVary || arg.kind == Kind::Text || arg.kind == Kind::TextOrNumber;
+        // Evaluations write their slots whatever the outcome.
+        if (arg.kind != Kind::Number && arg.kind != Kind::TextOrNumber)
+            plan.zeroSlots.push_back(arg.slot);
+        plan.S << text;
+        plan.arguments.push_back(std::move(arg));
+    }
+    for (int slot = count; slot < plan.numberSlots; ++slot)
+        plan.zeroSlots.push_back(slot);
+    return made;
+}
+
+bool Macro::checkPlanned(ArgumentPlan& plan, const MacroCommandForm& form, const QStringList& tokens)
+{
+    if (!plan.countFits)
+        return checkArguments(form.signature, form.minimum, tokens);
+    // A command without arguments that holds its writes (endloop, else)
+    // reads no slot: those of the command before stay until a reader other
+    // than such a command comes (releaseHeld).
+    if (plan.arguments.empty() && holding_) {
+        OK = 1;
+        stringsHeld_ = true;
+        slotsLeftOver_ = true;
+        return true;
+    }
+    // The slots as a fresh check leaves them, refilling nothing that is
+    // there already: lists that still share the plan's hold its texts.
+    if (plan.textsVary ? S.size() != plan.S.size()
+                       : !(S.constData() == plan.S.constData() && S.size() == plan.S.size()))
+        S = plan.S;
+    if (!(SS.constData() == plan.SS.constData() && SS.size() == plan.SS.size()))
+        SS = plan.SS;
+    if (!A.isEmpty())
+        A.clear();
+    if (!B.isEmpty())
+        B.clear();
+    if (!R.empty())
+        R.clear();
+    // The numbers its body may read are made exact now; an earlier
+    // command's beyond them are emptied when anything else may look.
+    for (int slot : plan.zeroSlots) {
+        D[std::size_t(slot)] = 0;
+        I[std::size_t(slot)] = 0;
+    }
+    slotsWrittenBelow_ = std::max(slotsWrittenBelow_, plan.numberSlots);
+    slotsExactBelow_ = plan.numberSlots;
+    O = plan.O;
+    slotsLeftOver_ = false;
+    OK = 1;
+    // A command that holds its writes leaves the string variables for the
+    // next that reads them.
+    if (holding_)
+        stringsHeld_ = true;
+    else
+        refreshStringVariables();
+
+    using Kind = ArgumentPlan::Kind;
+    auto convertInto = [this, &tokens](const QString& token, int slot) {
+        if (stringsHeld_)
+            refreshStringVariables();
+        const std::optional<QString> text = convertArgument(token, tokens);
+        if (!text)
+            return false;
+        S[slot] = *text;
+        return true;
+    };
+    // A failed argument leaves the slots after it as a fresh check would.
+    auto fail = [this](int slot) {
+        for (int k = slot + 1; k < SlotCount; ++k) {
+            D[std::size_t(k)] = 0;
+            I[std::size_t(k)] = 0;
+        }
+        slotsWrittenBelow_ = slotsExactBelow_ = slot + 1;
+        return false;
+    };
+    for (std::size_t a = 0; a < plan.arguments.size(); ++a) {
+        ArgumentPlan::Argument& arg = plan.arguments[a];
+        const int slot = arg.slot;
+        if (plan.textsVary && arg.kind != Kind::Text && arg.kind != Kind::TextOrNumber
+            && !sameData(S.at(slot), plan.S.at(slot)))
+            S[slot] = plan.S.at(slot);
+        switch (arg.kind) {
+        case Kind::Fixed:
+            break;
+        case Kind::Text:
+            if (!convertInto(arg.token, slot))
+                return fail(slot);
+            break;
+        case Kind::TextOrNumber: {
+            // A text that is no expression is no error here; an error that an
+            // earlier argument or form counted stays counted.
+            const int errors = ERR;
+            const bool number = evaluatePlanned(arg, false);
+            ERR = errors;
+            if (number) {
+                const double v = D[std::size_t(slot)];
+                if (!arg.shown || !sameBits(v, arg.shownValue)) {
+                    arg.shownText = gText(v);
+                    arg.shownValue = v;
+                    arg.shown = true;
+                }
+                S[slot] = arg.shownText;
+            } else if (!convertInto(arg.token, slot)) {
+                return fail(slot);
+            }
+            break;
+        }
+        case Kind::Number:
+            if (!evaluatePlanned(arg, true))
+                return fail(slot);
+            break;
+        case Kind::Axes:
+            buildAxisSet(arg.token);
+            break;
+        case Kind::Buffers:
+            buildBufferSet(arg.token);
+            break;
+        case Kind::Range:
+            if (!buildLoopRange(arg.token, tokens))
+                return fail(slot);
+            break;
+        }
+        if (ERR > 0)
+            return fail(slot);
+    }
+    return true;
 }
 
 // --- colours ---------------------------------------------------------------------------------

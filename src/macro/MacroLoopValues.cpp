@@ -3,6 +3,7 @@
 #include "platform/CNumber.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -12,37 +13,34 @@ double throughG(double v)
     // common loop over 0, 1, 2, ... needs no text.
     if (v > -1e6 && v < 1e6 && v == double(static_cast<long long>(v)) && !(v == 0 && std::signbit(v)))
         return v;
+    // A larger whole number (exact in a double) is rounded to six digits
+    // as "%g" rounds it, to the nearest and a tie to the even digit; the
+    // result, a whole number too, reads back as itself.
+    if (std::fabs(v) < 9007199254740992.0 && v == std::trunc(v)) {
+        const std::uint64_t whole = std::uint64_t(std::fabs(v));
+        std::uint64_t scale = 1;
+        while (whole / scale >= 1000000)
+            scale *= 10;
+        std::uint64_t digits = whole / scale;
+        const std::uint64_t rest = whole % scale;
+        const std::uint64_t half = scale / 2;
+        if (rest > half || (rest == half && (digits & 1) != 0))
+            ++digits;
+        const double rounded = double(digits * scale);
+        return v < 0 ? -rounded : rounded;
+    }
     return CNumber::parsePrefix(CNumber::format("%g", v));
 }
 
 } // namespace
-
-bool MacroLoopValues::empty() const
-{
-    switch (kind_) {
-    case Kind::List:
-        return at_ >= list_.size();
-    case Kind::WholeNumbers:
-        return wholeDone_;
-    case Kind::Steps:
-        return stepsDone_;
-    }
-    return true;
-}
 
 double MacroLoopValues::raw()
 {
     switch (kind_) {
     case Kind::List:
         return list_[at_++];
-    case Kind::WholeNumbers: {
-        const long long v = first_;
-        if (first_ == last_)
-            wholeDone_ = true;
-        else
-            first_ += first_ < last_ ? 1 : -1;
-        return double(v);
-    }
+    case Kind::WholeNumbers:
+        return nextWhole();
     case Kind::Steps: {
         const double v = next_;
         next_ = v + step_;
@@ -55,7 +53,7 @@ double MacroLoopValues::raw()
     return 0;
 }
 
-double MacroLoopValues::takeFirst()
+double MacroLoopValues::takeAny()
 {
     if (empty())
         return 0;

@@ -49,15 +49,43 @@ public:
     // Takes every value through "%g" text from now on (the loop command).
     void setSixDigits(bool on) { sixDigits_ = on; }
 
-    bool empty() const;
+    bool empty() const
+    {
+        switch (kind_) {
+        case Kind::List:
+            return at_ >= list_.size();
+        case Kind::WholeNumbers:
+            return wholeDone_;
+        case Kind::Steps:
+            return stepsDone_;
+        }
+        return true;
+    }
     // The next value, removed; 0 when none is left.
-    double takeFirst();
+    double takeFirst()
+    {
+        // The common loop over 0, 1, 2, ...: whole numbers of at most six
+        // digits read back through "%g" as themselves.
+        if (kind_ == Kind::WholeNumbers && !wholeDone_ && first_ > -1000000 && first_ < 1000000)
+            return nextWhole();
+        return takeAny();
+    }
     // Up to `count` of the values to come, without taking them.
     std::vector<double> peek(std::size_t count) const;
 
 private:
     enum class Kind { List, WholeNumbers, Steps };
     double raw();
+    double takeAny();
+    double nextWhole()
+    {
+        const long long v = first_;
+        if (first_ == last_)
+            wholeDone_ = true;
+        else
+            first_ += first_ < last_ ? 1 : -1;
+        return double(v);
+    }
 
     Kind kind_ = Kind::List;
     std::vector<double> list_;

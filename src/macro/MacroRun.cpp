@@ -54,6 +54,19 @@ constexpr int commandsPerClockLook = 64;
 // Commands a run keeps decoded.
 constexpr int maxRunCommands = 4096;
 
+// Commands that read neither variable table outside their arguments and
+// change no document, view or input: while they run, the run may keep its
+// numeric variables to itself.
+bool holdsVariables(const MacroCommandForm& form)
+{
+    static const QStringList names = {
+        QStringLiteral("setvar"),   QStringLiteral("if"),      QStringLiteral("else"),
+        QStringLiteral("endif"),    QStringLiteral("loop"),    QStringLiteral("bufferloop"),
+        QStringLiteral("dataloop"), QStringLiteral("endloop"), QStringLiteral("perltimeout"),
+    };
+    return names.contains(form.name);
+}
+
 class RunScope {
 public:
     explicit RunScope(Macro* macro)
@@ -169,7 +182,11 @@ void Macro::executeMacro()
     }
     PV = PD->PV;
     runCommands_.clear();
+    runCommands_.resize(std::size_t(CMD.size()));
+    runCommandsKept_ = 0;
     runHome_ = QDir::homePath();
+    runVariables_ = &M->services().GV;
+    steadyKnown_ = false;
 
     macroStopRequested() = false;
     QElapsedTimer sinceTurn;
@@ -182,6 +199,11 @@ void Macro::executeMacro()
             M->setExecuteButtonTitle(QStringLiteral("Execute"));
         showsStop_ = false;
     };
+    // The view whose plot area every command recomputes, as last looked up.
+    DocumentView* viewLookedUp = nullptr;
+    VexaView* view = nullptr;
+    RunCommand scratch;
+    bool& stopRequested = macroStopRequested();
 
     for (int n = 0; n < CMD.size();) {
         // Input that arrives meanwhile is handled now, not queued behind the
@@ -191,47 +213,66 @@ void Macro::executeMacro()
             untilClockLook = commandsPerClockLook;
             if (sinceTurn.elapsed() >= eventTurnMs) {
                 showStopWhileRunning();
+                releaseHeld();
                 QCoreApplication::processEvents();
                 if (!*alive) {
                     macroStopRequested() = false;
                     return;
                 }
+                steadyKnown_ = false;
+                viewLookedUp = nullptr;
+                view = nullptr;
                 sinceTurn.restart();
             }
         }
-        if (macroStopRequested()) {
+        if (stopRequested) {
             macroMsg(QStringLiteral("Macro stopped\n"));
             CANCEL = 1;
             break;
         }
         OK = 0;
         M->reloadBufferList();
-        const RunCommand command = runCommand(n);
+        RunCommand* decoded = runCommands_[std::size_t(n)].get();
+        RunCommand& command = decoded ? *decoded : runCommand(n, scratch);
         const bool skipped = IFMODE == 1 && IFCOND == 0 && !isWord(command.tokens.first(), "else")
             && !isWord(command.tokens.first(), "endif");
         if (!skipped) {
-            const int reportsBefore = failureReports();
+            // Commands that hold their writes hand the run no outcome: only
+            // the console can tell of their failures.
+            const int reportsBefore = command.holdsVariables ? M->consoleErrorsWritten() : failureReports();
+            // Anything else may read the variables, or change what the run
+            // variables are made from.
+            if (!command.holdsVariables) {
+                releaseHeld();
+                steadyKnown_ = false;
+                viewLookedUp = nullptr;
+                view = nullptr;
+            }
+            holding_ = command.holdsVariables;
             if (!command.tokens.isEmpty())
-                executeForms(*command.forms, command.tokens, n);
+                executeDecoded(command, n, *alive);
             if (!*alive) {
                 macroStopRequested() = false;
                 return;
             }
+            holding_ = false;
             if (!OK) {
                 macroError(QStringLiteral("Unkown command: %1\n").arg(echoedCommand(command.tokens)));
                 ++ERR;
             }
-            waitForPerl();
-            if (!*alive) {
-                macroStopRequested() = false;
-                return;
+            if (M->perlWaitFlag() != PerlJobState::Idle) {
+                waitForPerl();
+                if (!*alive) {
+                    macroStopRequested() = false;
+                    return;
+                }
             }
             // One failure per command, however many ways it was reported.
-            if (failureReports() > reportsBefore)
+            if ((command.holdsVariables ? M->consoleErrorsWritten() : failureReports()) > reportsBefore)
                 ++failures;
             if (ERR > 0 || CANCEL == 1 || QUITTING == 1)
                 break;
-            if (macroStopRequested())
+            if (stopRequested)
                 continue; // reported at the top
             if (LOOPNEXT == 1) {
                 LOOPNEXT = 0;
@@ -242,11 +283,18 @@ void Macro::executeMacro()
                 }
             }
         }
-        if (auto* view = dynamic_cast<VexaView*>(PV))
+        if (PV != viewLookedUp) {
+            viewLookedUp = PV;
+            view = dynamic_cast<VexaView*>(PV);
+        }
+        if (view)
             view->resize();
         ++n;
     }
 
+    holding_ = false;
+    releaseHeld();
+    runVariables_ = nullptr;
     endRun();
     runCommands_.clear();
     runHome_.clear();
@@ -271,48 +319,74 @@ int Macro::failureReports() const
     return (M ? M->consoleErrorsWritten() : 0) + outcomesReported_;
 }
 
-Macro::RunCommand Macro::runCommand(int index)
+Macro::RunCommand& Macro::runCommand(int index, RunCommand& scratch)
 {
-    if (const auto it = runCommands_.constFind(index); it != runCommands_.constEnd())
-        return it.value();
-    RunCommand command;
-    command.tokens = CMD[index];
-    if (!command.tokens.isEmpty())
-        command.forms = &MacroCommandTable::instance().formsNamed(command.tokens.first());
+    std::unique_ptr<RunCommand>& kept = runCommands_[std::size_t(index)];
+    if (kept)
+        return *kept;
     // A long macro run once through keeps no second copy of its text.
-    if (runCommands_.size() < maxRunCommands)
-        runCommands_.insert(index, command);
-    return command;
+    RunCommand* command = &scratch;
+    if (runCommandsKept_ < maxRunCommands) {
+        kept = std::make_unique<RunCommand>();
+        command = kept.get();
+        ++runCommandsKept_;
+    }
+    command->tokens = CMD[index];
+    command->forms = nullptr;
+    command->admitted.clear();
+    command->bodies.clear();
+    command->holdsVariables = false;
+    if (!command->tokens.isEmpty()) {
+        command->forms = &MacroCommandTable::instance().formsNamed(command->tokens.first());
+        const int arguments = int(command->tokens.size()) - 1;
+        for (const MacroCommandForm* form : *command->forms) {
+            if (!form->guard.admits(arguments))
+                continue;
+            command->admitted.push_back(form);
+            // Most bodies are plain functions: called without the wrapper.
+            const auto* function = form->body.target<void (*)(Macro&, const MacroCommandCall&)>();
+            command->bodies.push_back(function ? *function : nullptr);
+        }
+        command->holdsVariables = !command->forms->empty() && holdsVariables(*command->forms->front());
+    }
+    planArguments(*command);
+    return *command;
 }
 
 void Macro::execute(const QStringList& tokens, int index)
 {
     if (tokens.isEmpty())
         return;
-    executeForms(MacroCommandTable::instance().formsNamed(tokens.first()), tokens, index);
+    const std::shared_ptr<bool> alive = alive_;
+    executeForms(MacroCommandTable::instance().formsNamed(tokens.first()), tokens, index, *alive);
+}
+
+bool Macro::formHasDocument(const MacroCommandForm& form, const QStringList& tokens)
+{
+    // The run's document has closed: a command that needs one cannot act,
+    // and the run cannot go on as written.
+    if (PD || !form.needsDocument)
+        return true;
+    OK = 1;
+    macroError(QStringLiteral("No document for: %1\n").arg(echoedCommand(tokens)));
+    ++ERR;
+    return false;
 }
 
 void Macro::executeForms(const std::vector<const MacroCommandForm*>& forms, const QStringList& tokens,
-                         int index)
+                         int index, const bool& alive)
 {
-    const std::shared_ptr<bool> alive = alive_;
     const int arguments = int(tokens.size()) - 1;
     const int errorsBefore = ERR;
     for (const MacroCommandForm* form : forms) {
         if (!form->guard.admits(arguments))
             continue;
-        // The run's document has closed: a command that needs one cannot
-        // act, and the run cannot go on as written.
-        if (!PD && form->needsDocument) {
-            OK = 1;
-            macroError(QStringLiteral("No document for: %1\n").arg(echoedCommand(tokens)));
-            ++ERR;
+        if (!formHasDocument(*form, tokens))
             return;
-        }
         // The forms are those of the command's name: no second comparison.
         if (checkArguments(form->signature, form->minimum, tokens))
             form->body(*this, MacroCommandCall{tokens, index});
-        if (!*alive)
+        if (!alive)
             return;
         // The run stops after this command anyway; further forms of the
         // word would only repeat the report.
@@ -321,9 +395,32 @@ void Macro::executeForms(const std::vector<const MacroCommandForm*>& forms, cons
     }
 }
 
+void Macro::executeDecoded(RunCommand& command, int index, const bool& alive)
+{
+    // As executeForms, with the forms its arguments admit and their plans.
+    const int errorsBefore = ERR;
+    for (std::size_t f = 0; f < command.admitted.size(); ++f) {
+        const MacroCommandForm& form = *command.admitted[f];
+        if (!PD && !formHasDocument(form, command.tokens))
+            return;
+        if (checkPlanned(*command.plans[f], form, command.tokens)) {
+            const MacroCommandCall call{command.tokens, index};
+            if (const auto body = command.bodies[f])
+                body(*this, call);
+            else
+                form.body(*this, call);
+        }
+        if (!alive)
+            return;
+        if (ERR > errorsBefore)
+            break;
+    }
+}
+
 void Macro::waitForPerl()
 {
     if (M->perlWaitFlag() == PerlJobState::Running) {
+        releaseHeld();
         // NaN would never run out; a day is as long as anybody waits.
         double limit = std::isnan(perltimeout) ? 10.0 : std::clamp(perltimeout, 0.0, 86400.0);
         const std::shared_ptr<bool> alive = alive_;
@@ -348,5 +445,8 @@ void Macro::waitForPerl()
                 return;
         }
     }
-    M->setPerlWaitFlag(PerlJobState::Idle);
+    // Only the run sets the flag to Running; clearing what is clear already
+    // would be a write to shared memory at every command.
+    if (M->perlWaitFlag() != PerlJobState::Idle)
+        M->setPerlWaitFlag(PerlJobState::Idle);
 }

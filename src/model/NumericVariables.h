@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 
 // The numeric variables shared by expressions, macros, tools and
@@ -10,12 +11,18 @@
 // operation that may change it (through this type) advances stamp(), so a
 // reader that keeps values taken from it (a macro's compiled expressions)
 // knows when to look again. Readers see a plain QHash.
+//
+// No two tables share a stamp: a reader that compares stamps cannot take
+// one table for another (a copy, or a new table where an old one was).
 class NumericVariables : public QHash<QString, double> {
 public:
     using Base = QHash<QString, double>;
     using Base::Base;
     NumericVariables() = default;
-    NumericVariables(const NumericVariables&) = default;
+    NumericVariables(const NumericVariables& other)
+            : Base(other)
+    {
+    }
     NumericVariables& operator=(const NumericVariables& other)
     {
         Base::operator=(other);
@@ -77,5 +84,11 @@ public:
     const_iterator end() const { return Base::end(); }
 
 private:
-    std::uint64_t stamp_ = 0;
+    // Each table counts within a range of its own.
+    static std::uint64_t firstStamp()
+    {
+        static std::atomic<std::uint64_t> tables{0};
+        return (tables.fetch_add(1, std::memory_order_relaxed) + 1) << 32;
+    }
+    std::uint64_t stamp_ = firstStamp();
 };

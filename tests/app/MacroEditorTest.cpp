@@ -435,7 +435,7 @@ TEST(MacroList, ExecuteStopsARunningTimerInsteadOfRunning)
 TEST(MacroList, ExecuteDuringARunIsStopAndEscapeStopsToo)
 {
     EditorFixture f(
-        {{QStringLiteral("long"), QStringLiteral("print start\nloop 3000000\nendloop\nprint done"), 0, 0}});
+        {{QStringLiteral("long"), QStringLiteral("print start\nloop 300000000\nendloop\nprint done"), 0, 0}});
     f.document();
     // A press on the button while the run goes, then one more after it
     // has stopped: one run, stopped; the late press starts the next one.

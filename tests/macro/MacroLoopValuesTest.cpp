@@ -1,12 +1,15 @@
 // The values a loop takes, made one at a time.
 
 #include "macro/MacroLoopValues.h"
+#include "platform/CNumber.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <random>
 #include <vector>
 
 namespace {
@@ -76,4 +79,40 @@ TEST(MacroLoopValues, RangesGiveTheirValuesInOrderAndEnd)
     EXPECT_EQ(v.takeFirst(), 1);
     v.clear();
     EXPECT_TRUE(v.empty());
+}
+
+// Loop values pass through "%g" text; whole numbers are rounded without the
+// text, and must come out exactly as the text would read back.
+TEST(MacroLoopValues, SixDigitWholeNumbersAreWhatTheirTextReadsBackAs)
+{
+    std::vector<double> values;
+    for (double v = 999990; v <= 1000010; ++v)
+        values.push_back(v);
+    std::mt19937_64 random(7);
+    for (int digits = 7; digits <= 16; ++digits) {
+        const double scale = std::pow(10.0, digits - 6);
+        for (double leading : {100000.0, 123456.0, 123457.0, 999999.0}) {
+            // the tie between two six-digit numbers, and its neighbours
+            const double tie = leading * scale + scale / 2;
+            for (double v : {tie - 1, tie, tie + 1, leading * scale, leading * scale + scale - 1})
+                if (v < 9007199254740992.0)
+                    values.push_back(v);
+        }
+        for (int k = 0; k < 2000; ++k)
+            values.push_back(double(random() % std::uint64_t(9 * scale * 1e5)) + scale * 1e5);
+    }
+    for (double v : {9007199254740991.0, 9007199254740992.0, 1e17, 123456789012345678.0, 1.5e300})
+        values.push_back(v);
+    const std::size_t count = values.size();
+    for (std::size_t i = 0; i < count; ++i)
+        values.push_back(-values[i]);
+
+    MacroLoopValues loop;
+    loop.setList(values);
+    loop.setSixDigits(true);
+    for (double v : values) {
+        const double expected = CNumber::parsePrefix(CNumber::format("%g", v));
+        ASSERT_EQ(loop.takeFirst(), expected) << CNumber::format("%.17g", v);
+    }
+    EXPECT_TRUE(loop.empty());
 }

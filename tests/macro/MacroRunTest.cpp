@@ -517,3 +517,144 @@ TEST(MacroRun, KeptExpressionsFollowVariablesChangedOutsideTheRun)
     m.run(host);
     EXPECT_EQ(host.manager.GV.value(QStringLiteral("l")), 0.0);
 }
+
+// setvar and the loop commands keep their writes to the numeric variables
+// until anything else may read them, and read the run variables that only
+// other commands change once after each such command. Every reader must
+// see the variables as if each write had been made at once.
+TEST(MacroRun, WritesHeldByALoopReachEveryLaterReader)
+{
+    const struct {
+        const char* source;
+        const char* console;
+    } cases[] = {
+        // read by the next command
+        {"setvar a 5\nprint a", "5 "},
+        // read by a command that takes the variables itself (calc)
+        {"loop 3\nsetvar a l+1\nendloop\ncalc 2 a 0\ndataloop 0\nprint ly\nendloop", "3 \n3 \n3 "},
+        // nested loops adding up through one variable (the inner loop replaces the outer)
+        {"setvar s 0\nloop 2\nloop 3\nsetvar s s+l\nendloop\nendloop\nprint s", "3 "},
+        // changed by another command between passes
+        {"setvar a 0\nloop 3\nsetvar a a+l\nprint a\nsetvar a a*10\nendloop", "0 \n1 \n12 "},
+        // nb after a command that adds a buffer, inside a loop of setvar
+        {"loop 2\nsetvar n nb\nnewbuffer\nsetvar m nb\nprint n m\nendloop", "1 2 \n2 3 "},
+        // the point variables outlive the point loop that gave them
+        {"dataloop 0\nsetvar a 0\nendloop\nloop 1\nprint lx\nendloop", "2 "},
+        // a point that is gone leaves the point variables of the last one there
+        {"dataloop 0\nprint l lx\nrmvalue 0 2\nendloop", "0 0 \n1 1 \n2 1 "},
+        // a buffer that grows under its point loop: the loop keeps its length
+        {"dataloop 0\naddvalue 0 l+10 0\nsetvar x lx\nendloop\nprint x nb", "2 1 "},
+        // string variables read by commands that hold their writes: refreshed first
+        {"setstring user zz\nif $user eq zz\nprint stale\nendif\nprint ok", "ok "},
+        {"setstring s x\nloop 3\nif $s ne xxxx\neval s $s$s\nendif\nendloop\nprint $s", "xxxx "},
+        // numbers shown as text by a command that holds its writes
+        {"loop 3\nif l*1.5 eq 1.5\nprint hit l\nendif\nendloop", "hit 1 "},
+        {"loop 3\nif l*0 eq 0\nprint l\nendif\nendloop", "0 \n1 \n2 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        FakeMacroHost host;
+        host.currentDocument({3});
+        EXPECT_EQ(runMacro(host, QString::fromUtf8(c.source)), QString::fromUtf8(c.console));
+        EXPECT_TRUE(host.errors.isEmpty()) << host.errors.join(QString()).toStdString();
+    }
+}
+
+TEST(MacroRun, TheVariablesAfterARunAreWhatItsLastWritesLeft)
+{
+    const struct {
+        const char* source;
+        const char* variable;
+        double value;
+    } cases[] = {
+        {"loop 3\nsetvar a l*2\nendloop", "a", 4},
+        {"loop 3\nsetvar a l*2\nendloop", "l", 2},
+        // a run variable written last by setvar keeps what setvar wrote
+        {"loop 2\nsetvar l 100\nendloop", "l", 100},
+        {"loop 2\nsetvar a 1\nendloop", "nb", 1},
+        {"dataloop 0\nsetvar s lx+ly\nendloop", "s", 22},
+        {"dataloop 0\nsetvar s lx+ly\nendloop", "ly", 20},
+        // the run variables as the last evaluation saw them
+        {"setvar a nb\nnewbuffer\nendloop", "nb", 1},
+        {"setvar a nb\nnewbuffer\nsetvar b 0", "nb", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        FakeMacroHost host;
+        host.currentDocument({3});
+        runMacro(host, QString::fromUtf8(c.source));
+        EXPECT_EQ(host.manager.GV.value(QString::fromUtf8(c.variable), -1), c.value);
+    }
+}
+
+// The argument slots after a run are those its last command left, however
+// little the commands in a loop refilled them.
+TEST(MacroRun, TheArgumentSlotsAfterARunAreThoseOfItsLastCommand)
+{
+    const struct {
+        const char* source;
+        QStringList texts;
+        std::vector<double> numbers; // from slot 0; the rest are 0
+    } cases[] = {
+        {"print 1 2 3 4 5\nloop 2\nsetvar a 7\nendloop", {}, {}},
+        {"print 1 2 3 4 5\nloop 2\nsetvar a 7\nendloop\nsetvar b 3", {"b", ""}, {0, 3}},
+        {"loop 2\nsetvar a l\nendloop\nperltimeout 4", {""}, {4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        FakeMacroHost host;
+        host.currentDocument();
+        Macro m(QStringLiteral("slots"), QString::fromUtf8(c.source), 0, 0);
+        m.run(host);
+        EXPECT_EQ(m.S, c.texts);
+        EXPECT_EQ(m.SS.size(), c.texts.size());
+        for (int k = 0; k < Macro::SlotCount; ++k) {
+            const double expected = k < int(c.numbers.size()) ? c.numbers[std::size_t(k)] : 0.0;
+            EXPECT_EQ(m.D[std::size_t(k)], expected) << k;
+            EXPECT_EQ(m.I[std::size_t(k)], int(expected)) << k;
+            EXPECT_EQ(m.O[std::size_t(k)], k < c.texts.size() ? 1 : 0) << k;
+        }
+    }
+}
+
+TEST(MacroRun, AVariableChangedOrRemovedWhileALoopRunsIsSeenAtOnce)
+{
+    FakeMacroHost host;
+    host.currentDocument();
+    NumericVariables& variables = host.manager.GV;
+    variables.insert(QStringLiteral("k"), 1);
+    // The event loop gets its turns while the loop runs.
+    double seenBeforeRemoval = 0;
+    QTimer::singleShot(100, [&variables] { variables.insert(QStringLiteral("k"), 9); });
+    QTimer::singleShot(300, [&variables, &seenBeforeRemoval] {
+        seenBeforeRemoval = variables.value(QStringLiteral("b"));
+        variables.remove(QStringLiteral("k"));
+    });
+    runMacro(host, QStringLiteral("loop 100000000\nsetvar b k\nendloop\nprint done"));
+    ASSERT_EQ(host.errors.size(), 1);
+    EXPECT_TRUE(host.errors[0].startsWith(QStringLiteral("Undefined variable: k")))
+        << host.errors[0].toStdString();
+    EXPECT_FALSE(host.console.contains(QStringLiteral("done")));
+    EXPECT_EQ(seenBeforeRemoval, 9.0);
+    EXPECT_EQ(variables.value(QStringLiteral("b")), 9.0);
+}
+
+// A macro keeps what it learnt of one host's variables; run for another
+// host it must read that host's.
+TEST(MacroRun, AMacroRunForAnotherHostReadsThatHostsVariables)
+{
+    FakeMacroHost first, second;
+    first.currentDocument();
+    second.currentDocument();
+    first.manager.GV.insert(QStringLiteral("k"), 1);
+    second.manager.GV.insert(QStringLiteral("k"), 5);
+    Macro m(QStringLiteral("hosts"), QStringLiteral("loop 2\nsetvar a k*2\nendloop\nprint a"), 0, 0);
+    m.run(first);
+    m.run(second);
+    m.run(first);
+    EXPECT_EQ(first.console, QStringLiteral("2 \n2 "));
+    EXPECT_EQ(second.console, QStringLiteral("10 "));
+    EXPECT_FALSE(second.manager.GV.contains(QStringLiteral("zz")));
+    EXPECT_EQ(first.manager.GV.value(QStringLiteral("a")), 2.0);
+    EXPECT_EQ(second.manager.GV.value(QStringLiteral("a")), 10.0);
+}
