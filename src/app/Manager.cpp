@@ -67,8 +67,8 @@ Manager::Manager()
     pointRows_->waitWhileHidden([this] { return panes_.dataTable && panes_.dataTable->isVisible(); });
     // Points marked in the table are marked in the graph.
     connect(pointSelection_, &QItemSelectionModel::selectionChanged, this, [this] {
-        if (PD && !noedit)
-            PD->replot();
+        if (current.document && !noedit)
+            current.document->replot();
     });
 
     panelContext_ = makePanelContext();
@@ -87,9 +87,9 @@ Manager::~Manager()
         delete w.data();
     windows_.clear();
     documents_.clear();
-    PD = MPD = CPD = startPD = nullptr;
-    T = nullptr;
-    G = nullptr;
+    current.document = current.main = current.drawing = startPD = nullptr;
+    current.text = nullptr;
+    current.graphic = nullptr;
 
     if (helpView)
         delete helpView->window();
@@ -252,30 +252,30 @@ void Manager::documentClosed(VexaDocument* document)
     // Nothing may keep pointing at the closed document, its sub-views or
     // the items they own.
     forgetItemsOf(*this, *document);
-    if (T && ownsItem(*document, T, &VexaDocument::T))
-        T = nullptr;
-    if (G && ownsItem(*document, G, &VexaDocument::G))
-        G = nullptr;
-    if (belongsTo(PD, document) || belongsTo(MPD, document)) {
-        PD = MPD = nullptr;
-        T = nullptr;
-        G = nullptr;
+    if (current.text && ownsItem(*document, current.text, &VexaDocument::T))
+        current.text = nullptr;
+    if (current.graphic && ownsItem(*document, current.graphic, &VexaDocument::G))
+        current.graphic = nullptr;
+    if (belongsTo(current.document, document) || belongsTo(current.main, document)) {
+        current.document = current.main = nullptr;
+        current.text = nullptr;
+        current.graphic = nullptr;
         SV.insert(QStringLiteral("document"), QString());
     }
-    if (belongsTo(CPD, document))
-        CPD = nullptr;
+    if (belongsTo(current.drawing, document))
+        current.drawing = nullptr;
     if (belongsTo(startPD, document))
         startPD = nullptr;
     // The inspector does not stay empty after a window is closed: another
     // shown window's document becomes current at once, as a click on it
     // would make it. (A window going with the application hands nothing on.)
     const auto* closing = dynamic_cast<const DocumentWindowQt*>(document->W);
-    if (!PD && closing && closing->isClosed())
+    if (!current.document && closing && closing->isClosed())
         if (DocumentWindowQt* next = windowInFront(windows()))
             setCurrentDoc(&next->document(), &next->document());
     refreshUndoActions();
     update();
-    if (!PD)
+    if (!current.document)
         clearReadOuts();
 }
 
@@ -300,15 +300,15 @@ void Manager::setCurrentDoc(VexaDocument* document, VexaDocument* main)
     {
         const auto held = panelContext().holdEdits();
         if (document && main) {
-            PD = document;
-            MPD = main;
-            CPD = document;
+            current.document = document;
+            current.main = main;
+            current.drawing = document;
             update();
             const QString path = filePathOf(document);
             if (!path.isEmpty())
                 SV.insert(QStringLiteral("document"), path);
         } else {
-            PD = MPD = CPD = nullptr;
+            current.document = current.main = current.drawing = nullptr;
         }
     }
     refreshUndoActions();
@@ -320,9 +320,9 @@ void Manager::update()
 {
     // A text box made current (pressed, made by the text tool, stepped to)
     // is where the font panel's picks go from then on.
-    if (T != fontPanelBox_) {
-        fontPanelBox_ = T;
-        if (T)
+    if (current.text != fontPanelBox_) {
+        fontPanelBox_ = current.text;
+        if (current.text)
             textFormat->takeFontPanel();
     }
     inspectors_->refresh();
@@ -338,10 +338,10 @@ void Manager::update()
 
 void Manager::showCurrentBuffer()
 {
-    if (!PD || !panes_.dataBuffer)
+    if (!current.document || !panes_.dataBuffer)
         return;
-    if (DataBuffer* b = PD->getCurrentDataBuffer()) {
-        panes_.dataBuffer->setText(QString::number(PD->current));
+    if (DataBuffer* b = current.document->getCurrentDataBuffer()) {
+        panes_.dataBuffer->setText(QString::number(current.document->current));
         panes_.dataPoints->setText(QString::number(b->nop()));
         panes_.dataComment->setText(b->comment);
     } else {
@@ -388,9 +388,9 @@ void Manager::selectMouseMode(const QString& title)
 
 void Manager::mouseModeDidChange(VexaDocument* /*sender*/)
 {
-    T = nullptr;
-    if (PD)
-        PD->replot();
+    current.text = nullptr;
+    if (current.document)
+        current.document->replot();
     const Tool tool = mouseTool();
     if (tool == Tool::NormX || tool == Tool::NormY) {
         axisBothWarn();
@@ -408,12 +408,12 @@ void Manager::mouseModeDidChange(VexaDocument* /*sender*/)
     } else if (tool == Tool::BgSub) {
         inspectors_->show(InspectorKey::Normalize);
     }
-    if (PD) {
+    if (current.document) {
         // Keys go to the graph, except while the text tool types into a box.
         if (tool != Tool::Text)
-            if (DocumentWindowQt* w = windowOf(PD))
+            if (DocumentWindowQt* w = windowOf(current.document))
                 w->graphWidget().setFocus(Qt::OtherFocusReason);
-        if (auto* view = dynamic_cast<VexaView*>(PD->PV))
+        if (auto* view = dynamic_cast<VexaView*>(current.document->PV))
             view->haveoloc = 0;
     }
     for (VexaDocument* d : documents_)
@@ -488,7 +488,7 @@ bool Manager::axisBothWarn()
 
 bool Manager::noSelectWarn()
 {
-    if (!PD) {
+    if (!current.document) {
         Alert::beep();
         return false;
     }
@@ -505,7 +505,7 @@ bool Manager::noSelectWarn()
 
 void Manager::bSelectAll()
 {
-    if (!PD) {
+    if (!current.document) {
         Alert::beep();
         return;
     }
@@ -515,22 +515,22 @@ void Manager::bSelectAll()
         all.select(bufferRows_->index(0, 0), bufferRows_->index(rows - 1, bufferRows_->columnCount() - 1));
     bufferSelection_->select(all, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     update();
-    PD->replot();
+    current.document->replot();
 }
 
 // --- values and variables -----------------------------------------------------------------------------
 
 QString Manager::getValue(int axis, int mode, double coordinate) const
 {
-    if (!PD)
+    if (!current.document)
         return QString();
-    const double value = ValueReadouts::axisValue(PD, axis, coordinate);
+    const double value = ValueReadouts::axisValue(current.document, axis, coordinate);
     return mode == AxisTime ? timeText(value) : formatNumberAuto(value);
 }
 
 UndoManager* Manager::currentUndoManager() const
 {
-    return PD ? &PD->undoManager() : nullptr;
+    return current.document ? &current.document->undoManager() : nullptr;
 }
 
 void Manager::refreshUndoActions()

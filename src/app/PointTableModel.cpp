@@ -19,7 +19,7 @@ PointTableModel::~PointTableModel() = default;
 
 DataBuffer* PointTableModel::buffer() const
 {
-    VexaDocument* d = manager_.PD;
+    VexaDocument* d = manager_.current.document;
     return d && d->bufferCount() > 0 ? d->getCurrentDataBuffer() : nullptr;
 }
 
@@ -95,7 +95,7 @@ std::optional<double> PointTableModel::readValue(const QString& text, bool date)
 
 bool PointTableModel::edit(int row, int column, const QString& text)
 {
-    VexaDocument* d = manager_.PD;
+    VexaDocument* d = manager_.current.document;
     DataBuffer* b = buffer();
     if (manager_.noedit || !d || !b)
         return false;

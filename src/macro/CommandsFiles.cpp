@@ -76,7 +76,7 @@ void doNew(Macro& m, const MacroCommandCall&)
     VexaDocument* d = nullptr;
     if (m.M) {
         m.M->newDocument();
-        d = m.M->services().PD;
+        d = m.M->services().current.document;
     }
     if (!d) {
         ++m.ERR;
@@ -294,7 +294,7 @@ void doSubview(Macro& m, const MacroCommandCall&)
 {
     if (!m.M)
         return;
-    VexaDocument* main = m.M->services().MPD;
+    VexaDocument* main = m.M->services().current.main;
     if (!main)
         return;
     if (m.PD != main) {
@@ -324,7 +324,7 @@ void doSizeview(Macro& m, const MacroCommandCall&)
 
 void doChangeview(Macro& m, const MacroCommandCall&)
 {
-    VexaDocument* main = m.M ? m.M->services().MPD : nullptr;
+    VexaDocument* main = m.M ? m.M->services().current.main : nullptr;
     if (!main)
         return;
     const int n = m.I[0];
@@ -341,7 +341,7 @@ void doChangeview(Macro& m, const MacroCommandCall&)
 
 void doDeleteview(Macro& m, const MacroCommandCall&)
 {
-    VexaDocument* main = m.M ? m.M->services().MPD : nullptr;
+    VexaDocument* main = m.M ? m.M->services().current.main : nullptr;
     if (!main)
         return;
     const bool all = m.S.value(0).compare(QLatin1String("all"), Qt::CaseInsensitive) == 0;

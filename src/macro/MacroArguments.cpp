@@ -389,7 +389,7 @@ void Macro::refreshRunVariables()
     }
     k = RvLye + 1;
     const QSizeF view = PV ? PV->boundsSize() : QSizeF(0, 0);
-    const VexaDocument* main = services.MPD;
+    const VexaDocument* main = services.current.main;
     const QSizeF window = main && main->PV ? main->PV->boundsSize() : QSizeF(0, 0);
     set(tw);
     set(th);

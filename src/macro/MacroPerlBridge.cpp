@@ -163,7 +163,7 @@ void Macro::perlImport()
     M->rememberFolderOf(*path);
     if (!PD) {
         M->newDocument();
-        PD = M->services().PD;
+        PD = M->services().current.document;
         PV = PD ? PD->PV : nullptr;
     }
     if (!PD) {

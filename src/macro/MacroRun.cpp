@@ -80,7 +80,7 @@ void Macro::setTokeniserScript(const QString& path)
 
 void Macro::run(MacroHost& host)
 {
-    run(host, host.services().PD);
+    run(host, host.services().current.document);
 }
 
 void Macro::run(MacroHost& host, VexaDocument& document)
@@ -160,7 +160,7 @@ void Macro::executeMacro()
         M->newDocument();
         if (!*alive)
             return;
-        PD = M->services().PD;
+        PD = M->services().current.document;
         if (startsWithNew)
             CMD.removeFirst();
     }

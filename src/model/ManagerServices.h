@@ -10,6 +10,7 @@
 // behaves as an idle application: no print mode, no current document, no
 // tool, no selection.
 
+#include "model/CurrentObjects.h"
 #include "model/NumericVariables.h"
 #include "model/Tool.h"
 
@@ -30,11 +31,9 @@ public:
     virtual ~ManagerServices() = default;
 
     // --- state shared with documents, views and expressions -----------------
-    VexaDocument* PD = nullptr; // current document
-    VexaDocument* MPD = nullptr; // its main document
-    VexaDocument* CPD = nullptr; // document being drawn or last made current
-    TextBoxItem* T = nullptr; // current text box
-    GraphicItem* G = nullptr; // current graphic; at most one of T and G is set
+    // The current document, main document, expression document, text box
+    // and graphic.
+    CurrentObjects current;
     // Numeric variables shared by expressions, macros, tools and operations.
     NumericVariables GV;
     // 1 while a graph is printed, exported as a picture or copied.
@@ -55,7 +54,7 @@ public:
     // Makes the document current with its main document (they differ for a
     // sub-view); the current text box and graphic become none. Null and
     // null leave the application without one. Without a controller only
-    // the three fields change.
+    // the current objects change.
     virtual void setCurrentDoc(VexaDocument* document, VexaDocument* main);
 
     // Title of the selected cell of the application's tool palette.

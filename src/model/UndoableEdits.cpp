@@ -496,11 +496,11 @@ void registerListBack(VexaDocument* d, std::vector<std::unique_ptr<T>> VexaDocum
         if (ManagerServices* m = d->M)
             for (const auto& p : *now) {
                 if constexpr (std::is_same_v<T, TextBoxItem>)
-                    if (m->T == p.get())
-                        m->T = nullptr;
+                    if (m->current.text == p.get())
+                        m->current.text = nullptr;
                 if constexpr (std::is_same_v<T, GraphicItem>)
-                    if (m->G == p.get())
-                        m->G = nullptr;
+                    if (m->current.graphic == p.get())
+                        m->current.graphic = nullptr;
                 m->itemTakenAway(p.get());
             }
         d->*list = std::move(*held);

@@ -488,7 +488,7 @@ void VexaTextView::drawRect(QPainter& painter)
     // Over the background, so that a box with one still shows it is the
     // current one.
     const Tool tool = m.mouseTool();
-    if (m.T == this && !m.printmode && (tool == Tool::Select || tool == Tool::Text)) {
+    if (m.current.text == this && !m.printmode && (tool == Tool::Select || tool == Tool::Text)) {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing, false);
         QPen pen(Color::lightGray());

@@ -61,7 +61,7 @@ double VexaView::yValue(double coordinate, int pair, const DataBuffer* buffer) c
 
 DataBuffer* VexaView::pointsBeingMoved() const
 {
-    if (!movepoints || !PD || M->PD != PD)
+    if (!movepoints || !PD || M->current.document != PD)
         return nullptr;
     const int c = PD->current;
     if (c < 0 || c >= PD->bufferCount())
@@ -230,7 +230,7 @@ void VexaView::pressGraphic(QPointF p)
     // data, newest first; then those behind it; last those of no layer that
     // is drawn.
     std::vector<std::pair<Graphic*, bool>> candidates;
-    if (Graphic* current = heldGraphic(d, M->G))
+    if (Graphic* current = heldGraphic(d, M->current.graphic))
         candidates.emplace_back(current, false);
     auto layer = [&d](const Graphic& g) { return g.display == 0 ? 0 : g.display == 1 ? 1 : 2; };
     for (int drawn : {0, 1, 2})
@@ -256,7 +256,7 @@ void VexaView::pressGraphic(QPointF p)
 
 void VexaView::dragGraphic()
 {
-    Graphic* g = heldGraphic(*PD, M->G);
+    Graphic* g = heldGraphic(*PD, M->current.graphic);
     if (!g) {
         if (nG)
             nG->setPoints(aloc.x(), aloc.y(), bloc.x(), bloc.y());

@@ -168,9 +168,9 @@ bool VexaView::keyDown(int c, unsigned modifiers)
     }
 
     // The current text box or graphic, when it is one of this graph's.
-    const int textIndex = indexIn(d.T, static_cast<const TextBoxItem*>(M->T));
+    const int textIndex = indexIn(d.T, static_cast<const TextBoxItem*>(M->current.text));
     if (tool == Tool::Select && textIndex >= 0) {
-        auto* box = dynamic_cast<VexaTextView*>(M->T);
+        auto* box = dynamic_cast<VexaTextView*>(M->current.text);
         if (command && (c == KeyLeft || c == KeyRight)) {
             M->setCurrentText(neighbour(d.T, static_cast<const TextBoxItem*>(box), c == KeyRight));
         } else if (isArrow(c) && box) {
@@ -181,7 +181,7 @@ bool VexaView::keyDown(int c, unsigned modifiers)
             d.replot();
         } else if (c == KeyDelete) {
             d.undoManager().beginUndoGrouping(undoStepName(UndoStep::DeleteTextBox));
-            deleteTextUndoably(&d, M->T);
+            deleteTextUndoably(&d, M->current.text);
             d.undoManager().endUndoGrouping();
             M->setCurrentText(successor(d.T, textIndex));
             d.replot();
@@ -189,9 +189,9 @@ bool VexaView::keyDown(int c, unsigned modifiers)
         return true;
     }
 
-    const int graphicIndex = indexIn(d.G, static_cast<const GraphicItem*>(M->G));
+    const int graphicIndex = indexIn(d.G, static_cast<const GraphicItem*>(M->current.graphic));
     if ((tool == Tool::Graphic || tool == Tool::Select) && graphicIndex >= 0) {
-        auto* g = dynamic_cast<Graphic*>(M->G);
+        auto* g = dynamic_cast<Graphic*>(M->current.graphic);
         if (command && (c == KeyLeft || c == KeyRight)) {
             M->setCurrentGraphic(neighbour(d.G, static_cast<const GraphicItem*>(g), c == KeyRight));
         } else if (isArrow(c) && g) {
@@ -211,7 +211,7 @@ bool VexaView::keyDown(int c, unsigned modifiers)
             d.replot();
         } else if (c == KeyDelete) {
             d.undoManager().beginUndoGrouping(undoStepName(UndoStep::DeleteGraphic));
-            deleteGraphicUndoably(&d, M->G);
+            deleteGraphicUndoably(&d, M->current.graphic);
             d.undoManager().endUndoGrouping();
             M->setCurrentGraphic(successor(d.G, graphicIndex));
             d.replot();

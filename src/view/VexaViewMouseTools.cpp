@@ -111,7 +111,7 @@ void VexaView::mouseDown(const MouseEvent& event)
     cacheWindowImage();
     M->printmode = 0;
     // A press in a sub-view makes its document current before any tool acts.
-    if (M->PD != PD) {
+    if (M->current.document != PD) {
         M->setCurrentDoc(PD, mainDocument());
         M->update();
     }

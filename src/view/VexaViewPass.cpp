@@ -46,8 +46,9 @@ void drawGraphics(VexaView& view, QPainter& painter, int display)
 void drawGraphicSelection(VexaView& view, QPainter& painter, Tool tool, bool handles)
 {
     const ManagerServices& m = *view.M;
-    const auto* g = dynamic_cast<const Graphic*>(m.G);
-    if (!g || m.printmode || m.PD != view.PD || !(tool == Tool::Graphic || tool == Tool::Select))
+    const auto* g = dynamic_cast<const Graphic*>(m.current.graphic);
+    if (!g || m.printmode || m.current.document != view.PD
+        || !(tool == Tool::Graphic || tool == Tool::Select))
         return;
     double x1 = g->x1, y1 = g->y1, x2 = g->x2, y2 = g->y2;
     if (g->posmode >= 1) {
@@ -229,7 +230,7 @@ void VexaView::drawRect(QPainter& painter, const QRectF& dirty, const QImage* ca
     if (!PD)
         return;
     VexaDocument& d = *PD;
-    M->CPD = PD;
+    M->current.drawing = PD;
 
     repairLogRanges(d);
     orderRanges(d);
@@ -237,7 +238,7 @@ void VexaView::drawRect(QPainter& painter, const QRectF& dirty, const QImage* ca
 
     const QRectF plot = plotRect();
     const bool selectionMarks = M->printmode == 0;
-    const bool isCurrent = M->PD == PD;
+    const bool isCurrent = M->current.document == PD;
     const Tool tool = M->mouseTool();
     const VexaDocument* main = d.MPD ? d.MPD : PD;
     const QColor grey = Color::lightGray();
@@ -494,7 +495,7 @@ void VexaView::drawRect(QPainter& painter, const QRectF& dirty, const QImage* ca
         }
         // The expression functions read the document drawn last; that is
         // this one, not the sub-view that happened to be painted after it.
-        M->CPD = PD;
+        M->current.drawing = PD;
     }
 }
 

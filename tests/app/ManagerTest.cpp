@@ -100,9 +100,9 @@ TEST(ManagerTracking, CurrentDocumentTextAndGraphic)
     Manager::windowOf(&two)->setFilePath(QStringLiteral("/data/two.vexa"));
 
     m.setCurrentDoc(&two, &two);
-    EXPECT_EQ(m.PD, &two);
-    EXPECT_EQ(m.MPD, &two);
-    EXPECT_EQ(m.CPD, &two);
+    EXPECT_EQ(m.current.document, &two);
+    EXPECT_EQ(m.current.main, &two);
+    EXPECT_EQ(m.current.drawing, &two);
     EXPECT_EQ(m.SV.value("document"), QStringLiteral("/data/two.vexa"));
     m.setCurrentDoc(&one, &one);
     EXPECT_TRUE(m.SV.contains("document"));
@@ -113,30 +113,30 @@ TEST(ManagerTracking, CurrentDocumentTextAndGraphic)
     FakeText text;
     FakeGraphic graphic;
     m.setCurrentText(&text);
-    EXPECT_EQ(m.T, &text);
+    EXPECT_EQ(m.current.text, &text);
     m.setCurrentGraphic(&graphic);
-    EXPECT_EQ(m.G, &graphic);
-    EXPECT_EQ(m.T, nullptr);
+    EXPECT_EQ(m.current.graphic, &graphic);
+    EXPECT_EQ(m.current.text, nullptr);
     m.setCurrentText(&text);
-    EXPECT_EQ(m.T, &text);
-    EXPECT_EQ(m.G, nullptr);
+    EXPECT_EQ(m.current.text, &text);
+    EXPECT_EQ(m.current.graphic, nullptr);
     m.setCurrentText(nullptr);
-    EXPECT_EQ(m.T, nullptr);
+    EXPECT_EQ(m.current.text, nullptr);
     m.setCurrentGraphic(&graphic);
     m.setCurrentDoc(&two, &two);
-    EXPECT_EQ(m.T, nullptr);
-    EXPECT_EQ(m.G, nullptr);
+    EXPECT_EQ(m.current.text, nullptr);
+    EXPECT_EQ(m.current.graphic, nullptr);
 
     // Half an answer is no answer: everything is cleared.
     m.setCurrentDoc(&one, nullptr);
-    EXPECT_EQ(m.PD, nullptr);
-    EXPECT_EQ(m.MPD, nullptr);
-    EXPECT_EQ(m.CPD, nullptr);
+    EXPECT_EQ(m.current.document, nullptr);
+    EXPECT_EQ(m.current.main, nullptr);
+    EXPECT_EQ(m.current.drawing, nullptr);
     // Without a current document items are ignored.
     m.setCurrentText(&text);
     m.setCurrentGraphic(&graphic);
-    EXPECT_EQ(m.T, nullptr);
-    EXPECT_EQ(m.G, nullptr);
+    EXPECT_EQ(m.current.text, nullptr);
+    EXPECT_EQ(m.current.graphic, nullptr);
 }
 
 TEST(ManagerTracking, AClosedDocumentLeavesNoPointerBehind)
@@ -159,16 +159,16 @@ TEST(ManagerTracking, AClosedDocumentLeavesNoPointerBehind)
     main.G.push_back(std::make_unique<FakeGraphic>());
     m.setCurrentDoc(s, &main);
     m.setCurrentText(s->T.front().get());
-    ASSERT_NE(m.T, nullptr);
-    m.CPD = &other; // the other window drew last
+    ASSERT_NE(m.current.text, nullptr);
+    m.current.drawing = &other; // the other window drew last
 
     // Destroyed without a close (the application ends): only what belongs
     // to the first document is let go of.
     delete w1;
-    EXPECT_EQ(m.PD, nullptr);
-    EXPECT_EQ(m.MPD, nullptr);
-    EXPECT_EQ(m.T, nullptr);
-    EXPECT_EQ(m.CPD, &other);
+    EXPECT_EQ(m.current.document, nullptr);
+    EXPECT_EQ(m.current.main, nullptr);
+    EXPECT_EQ(m.current.text, nullptr);
+    EXPECT_EQ(m.current.drawing, &other);
     EXPECT_EQ(m.startPD, &other);
     EXPECT_EQ(m.documents().size(), 1u);
 
@@ -178,9 +178,9 @@ TEST(ManagerTracking, AClosedDocumentLeavesNoPointerBehind)
     m.setCurrentDoc(&other, &other);
     m.setCurrentGraphic(other.G.front().get());
     w2->close();
-    EXPECT_EQ(m.PD, nullptr);
-    EXPECT_EQ(m.G, nullptr);
-    EXPECT_EQ(m.CPD, nullptr);
+    EXPECT_EQ(m.current.document, nullptr);
+    EXPECT_EQ(m.current.graphic, nullptr);
+    EXPECT_EQ(m.current.drawing, nullptr);
     EXPECT_EQ(m.startPD, nullptr);
     EXPECT_TRUE(m.documents().empty());
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -288,7 +288,7 @@ TEST(ManagerTools, AToolChangeShowsItsInspectorAndResetsTheView)
         if (c.warns) {
             EXPECT_EQ(alerts.requests()[0].title, "Both Axis Selected");
         }
-        EXPECT_EQ(m.T, nullptr);
+        EXPECT_EQ(m.current.text, nullptr);
         EXPECT_EQ(view->haveoloc, 0);
         EXPECT_NE(m.mouseTool(), Tool::None);
         EXPECT_EQ(m.mouseTool(), toolNamed(QString::fromLatin1(c.tool).toUpper()));
@@ -473,7 +473,7 @@ protected:
         log << QStringLiteral("macro %1 file=%2 buffers=%3 current=%4")
                    .arg(path, SV.value("file"))
                    .arg(d.bufferCount())
-                   .arg(PD == &d);
+                   .arg(current.document == &d);
         if (macroSucceeds)
             return Outcome::done();
         return Manager::runMacroFile(d, path);
@@ -483,7 +483,7 @@ protected:
         log << QStringLiteral("terminate %1 windows=%2 current=%3")
                    .arg(status)
                    .arg(documents().size())
-                   .arg(PD != nullptr);
+                   .arg(current.document != nullptr);
         terminatedWith = status;
     }
 
@@ -577,8 +577,8 @@ TEST(ManagerLaunch, WhichOptionsOpenAStartDocument)
         EXPECT_EQ(m.SV.contains("file"), c.fileVariable);
         EXPECT_EQ(m.terminatedWith, -1);
         if (c.documents) {
-            EXPECT_EQ(m.PD, m.startPD);
-            EXPECT_EQ(Manager::windowOf(m.PD)->isVisible(), !c.hidden);
+            EXPECT_EQ(m.current.document, m.startPD);
+            EXPECT_EQ(Manager::windowOf(m.current.document)->isVisible(), !c.hidden);
         }
         EXPECT_EQ(m.inspector->isVisible(), !c.hidden);
     }
@@ -610,8 +610,8 @@ TEST(ManagerDataPanes, AHiddenRunMakesNoneAndTheyShowItsStateWhenMade)
     CommandLine line({"-m", macro, "-h", "yes"});
     Manager m;
     m.applicationDidFinishLaunching();
-    ASSERT_NE(m.PD, nullptr);
-    VexaDocument& d = *m.PD;
+    ASSERT_NE(m.current.document, nullptr);
+    VexaDocument& d = *m.current.document;
     EXPECT_EQ(m.consoleErrors(), 0);
     ASSERT_EQ(d.bufferCount(), 5);
     for (int i : {0, 1, 3})
@@ -846,7 +846,7 @@ TEST(ManagerClosing, AnEditedWindowAsksAndFollowsTheAnswer)
         EXPECT_EQ(QFile::exists(target), c.written);
         if (!c.closes) {
             EXPECT_TRUE(alive->isWindowModified());
-            EXPECT_EQ(m.MPD, &alive->document()); // still open and usable
+            EXPECT_EQ(m.current.main, &alive->document()); // still open and usable
         }
     }
     QFile::remove(target);

@@ -272,7 +272,7 @@ TEST(PassTest, GraphicsAndTextBoxesTakeTheirPlacesInThePass)
     auto box = std::make_unique<VexaTextView>(QRectF(50, 50, 10, 15), &g.manager, &g.doc);
     box->setString(QStringLiteral("label"), QFont(), text);
     g.doc.T.push_back(std::move(box));
-    g.manager.PD = &g.doc;
+    g.manager.current.document = &g.doc;
 
     auto drawn = [&g] {
         auto device = std::make_unique<ColourRecorder>();
@@ -296,7 +296,7 @@ TEST(PassTest, GraphicsAndTextBoxesTakeTheirPlacesInThePass)
 
     // The current graphic's box behind everything and its end handles in
     // front, under the select and graphic tools, never in print mode.
-    g.manager.G = first;
+    g.manager.current.graphic = first;
     struct Case {
         const char* tool;
         int print;
@@ -356,7 +356,7 @@ TEST(PassTest, ThingsPlacedBeyondAShrunkViewAreDrawnInsideIt)
         VexaView view(QSizeF(800, 600), &manager);
         view.setVexaDocument(&doc);
         doc.PV = &view;
-        manager.PD = manager.MPD = &doc;
+        manager.current.document = manager.current.main = &doc;
         for (const char* comment : {"first entry", "second entry"}) {
             auto b = std::make_unique<DataBuffer>();
             b->addDoubleValue(1, 1);
@@ -428,7 +428,7 @@ TEST(PassTest, ViewWithoutDocumentDrawsNothing)
     view.drawIn(painter);
     painter.end();
     EXPECT_EQ(img.pixel(25, 25), qRgb(255, 255, 255));
-    EXPECT_EQ(manager.CPD, nullptr);
+    EXPECT_EQ(manager.current.drawing, nullptr);
 }
 
 TEST(PassTest, RangesAreRepairedAndOrderedBeforeDrawing)
@@ -569,7 +569,7 @@ TEST(PassTest, PrintModeLeavesOutSelectionMarks)
         g.bare();
         g.doc.page.drawbackground = 0;
         g.manager.tool = QStringLiteral("select");
-        g.manager.PD = &g.doc;
+        g.manager.current.document = &g.doc;
         g.manager.printmode = printmode;
         g.manager.points = {1, 7}; // 7 lies beyond the buffer
         DataBuffer& b = g.add({{0, 0}, {50, 50}});
@@ -640,7 +640,7 @@ TEST(PassTest, SubviewIsDrawnInsideItsMainView)
     // The sub-view's own pass ran: its ranges were ordered.
     EXPECT_GT(g.sub->xmin1, g.sub->xmax1);
     // The main document is the one drawn last.
-    EXPECT_EQ(g.manager.CPD, &g.doc);
+    EXPECT_EQ(g.manager.current.drawing, &g.doc);
 }
 
 TEST(PassTest, SubviewBorderOnlyForTheCurrentSubviewOutsidePrintMode)
@@ -653,7 +653,7 @@ TEST(PassTest, SubviewBorderOnlyForTheCurrentSubviewOutsidePrintMode)
     for (const Case& c : {Case{true, 0, true}, Case{false, 0, false}, Case{true, 1, false}}) {
         WithSubview g;
         g.sub->page.backgroundcolor = Qt::white;
-        g.manager.PD = c.current ? g.sub : &g.doc;
+        g.manager.current.document = c.current ? g.sub : &g.doc;
         g.manager.printmode = c.printmode;
         const QImage img = g.render();
         // The outermost pixels of the sub-view, left and top edges.
@@ -756,7 +756,7 @@ TEST(PassTest, GeometryStaysFiniteAndNearTheView)
             g.doc.page.drawmargin = 1;
             g.doc.page.drawbackground = 1;
             g.manager.tool = QStringLiteral("select");
-            g.manager.PD = &g.doc;
+            g.manager.current.document = &g.doc;
             setup(g);
             axestest::RecordingDevice device;
             {

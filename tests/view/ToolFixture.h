@@ -96,7 +96,7 @@ struct ToolGraph {
         view.setDisplayHandler([this] { ++displays; });
         doc.PV = &view;
         view.resize();
-        manager.PD = manager.MPD = &doc;
+        manager.current.document = manager.current.main = &doc;
     }
 
     // The view point of data values of pair 1.
