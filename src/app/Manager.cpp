@@ -184,32 +184,6 @@ void Manager::documentOpened(VexaDocument* document)
 
 namespace {
 
-// The document itself or one of its sub-views, at any depth.
-bool belongsTo(const VexaDocument* d, const VexaDocument* document)
-{
-    for (int depth = 0; d && depth < 64; ++depth) {
-        if (d == document)
-            return true;
-        if (!d->subview || d->MPD == d)
-            return false;
-        d = d->MPD;
-    }
-    return false;
-}
-
-template <typename Item>
-bool ownsItem(const VexaDocument& document, const Item* item,
-              const std::vector<std::unique_ptr<Item>> VexaDocument::*list)
-{
-    for (const auto& i : document.*list)
-        if (i.get() == item)
-            return true;
-    for (const auto& sub : document.SPD)
-        if (sub && ownsItem(*sub, item, list))
-            return true;
-    return false;
-}
-
 // The shown document window that is to follow a closed one as the current
 // document: the active one when it is a document window, else the last one
 // opened; none while every window is hidden (a run without windows keeps
@@ -243,29 +217,9 @@ void Manager::documentClosed(VexaDocument* document)
 {
     if (!document)
         return;
-    // A macro acting on the document (or a sub-view of it) lets go of it
-    // before it is destroyed; its run ends after the command it is in.
-    Macro::documentWillClose(document);
     documents_.erase(std::remove(documents_.begin(), documents_.end(), document), documents_.end());
     document->undoManager().setChangeHandler({});
-
-    // Nothing may keep pointing at the closed document, its sub-views or
-    // the items they own.
-    forgetItemsOf(*this, *document);
-    if (current.text && ownsItem(*document, current.text, &VexaDocument::T))
-        current.text = nullptr;
-    if (current.graphic && ownsItem(*document, current.graphic, &VexaDocument::G))
-        current.graphic = nullptr;
-    if (belongsTo(current.document, document) || belongsTo(current.main, document)) {
-        current.document = current.main = nullptr;
-        current.text = nullptr;
-        current.graphic = nullptr;
-        SV.insert(QStringLiteral("document"), QString());
-    }
-    if (belongsTo(current.drawing, document))
-        current.drawing = nullptr;
-    if (belongsTo(startPD, document))
-        startPD = nullptr;
+    forget(*document);
     // The inspector does not stay empty after a window is closed: another
     // shown window's document becomes current at once, as a click on it
     // would make it. (A window going with the application hands nothing on.)
@@ -277,6 +231,21 @@ void Manager::documentClosed(VexaDocument* document)
     update();
     if (!current.document)
         clearReadOuts();
+}
+
+bool Manager::forget(VexaDocument& document)
+{
+    // A macro acting on the document (or a sub-view of it) lets go of it
+    // before it is destroyed: its timer stops, its perl job's result is
+    // dropped, and its run ends after the command it is in.
+    Macro::documentWillClose(&document);
+    forgetItemsOf(*this, document);
+    if (CurrentObjects::liesIn(startPD, &document))
+        startPD = nullptr;
+    if (!current.forget(document))
+        return false;
+    SV.insert(QStringLiteral("document"), QString());
+    return true;
 }
 
 const GraphicSettings* Manager::graphicSettings() const

@@ -244,6 +244,12 @@ public:
     // --- current objects ----------------------------------------------------------------------
     void setCurrentDoc(VexaDocument* document, VexaDocument* main) override;
     // setCurrentText and setCurrentGraphic: ManagerServices.
+    // Lets go of the document, its sub-views and their items wherever the
+    // controller holds them: what is current, the start document, the
+    // panels, and the macros working on them (their timers stop, their perl
+    // jobs' results are dropped). True when the current document was among
+    // them; nothing is made current in its place.
+    bool forget(VexaDocument& document);
 
     // --- refresh ---------------------------------------------------------------------------------
     void update() override;

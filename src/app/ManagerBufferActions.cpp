@@ -265,10 +265,7 @@ void Manager::previousBuffer()
 
 void Manager::forgetItem(VexaDocument& document, const void* item)
 {
-    if (current.text == item)
-        current.text = nullptr;
-    if (current.graphic == item)
-        current.graphic = nullptr;
+    current.forgetItem(item);
     itemTakenAway(item);
     document.undoManager().removeAllActionsWithTarget(item);
 }
@@ -287,24 +284,7 @@ Manager::HeldSubview Manager::detachSubview(VexaDocument& main, VexaDocument* su
                            [subview](const auto& s) { return s.get() == subview; });
     if (it == main.SPD.end())
         return held;
-    // A macro working on the sub-view lets go of it first.
-    Macro::documentWillClose(subview);
-    const auto letGo = [this](const void* item) {
-        if (current.text == item)
-            current.text = nullptr;
-        if (current.graphic == item)
-            current.graphic = nullptr;
-        itemTakenAway(item);
-    };
-    for (const auto& t : subview->T)
-        letGo(t.get());
-    for (const auto& g : subview->G)
-        letGo(g.get());
-    if (current.drawing == subview)
-        current.drawing = &main;
-    if (startPD == subview)
-        startPD = nullptr;
-    if (current.document == subview || current.main == subview)
+    if (forget(*subview))
         setCurrentDoc(&main, &main);
 
     held.place = int(it - main.SPD.begin());

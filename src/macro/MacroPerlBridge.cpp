@@ -163,8 +163,7 @@ void Macro::perlImport()
     M->rememberFolderOf(*path);
     if (!PD) {
         M->newDocument();
-        PD = M->services().current.document;
-        PV = PD ? PD->PV : nullptr;
+        followCurrent();
     }
     if (!PD) {
         Alert::beep();

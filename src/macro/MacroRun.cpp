@@ -160,7 +160,7 @@ void Macro::executeMacro()
         M->newDocument();
         if (!*alive)
             return;
-        PD = M->services().current.document;
+        followCurrent();
         if (startsWithNew)
             CMD.removeFirst();
     }

@@ -230,7 +230,7 @@ void VexaView::drawRect(QPainter& painter, const QRectF& dirty, const QImage* ca
     if (!PD)
         return;
     VexaDocument& d = *PD;
-    M->current.drawing = PD;
+    const CurrentObjects::DrawingScope drawing(M->current, PD);
 
     repairLogRanges(d);
     orderRanges(d);
@@ -493,9 +493,6 @@ void VexaView::drawRect(QPainter& painter, const QRectF& dirty, const QImage* ca
             v->drawRect(painter, dirty.translated(-f.topLeft()));
             painter.restore();
         }
-        // The expression functions read the document drawn last; that is
-        // this one, not the sub-view that happened to be painted after it.
-        M->current.drawing = PD;
     }
 }
 

@@ -133,7 +133,9 @@ TEST(GraphWidgetTest, DrawsThePassUprightAndRepaintsOnReplot)
     app.current.drawing = nullptr;
     doc->replot();
     EXPECT_EQ(counter.paints, before + 1);
-    EXPECT_EQ(app.current.drawing, doc.get());
+    // The pass pointed the expression functions at the document only while
+    // it ran.
+    EXPECT_EQ(app.current.drawing, nullptr);
 
     // Needs display: drawn later, by the event loop.
     const int later = counter.paints;

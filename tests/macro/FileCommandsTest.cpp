@@ -52,11 +52,6 @@ public:
         d.PV = views.back().get();
     }
 
-    void setCurrentDoc(VexaDocument* document, VexaDocument* main) override
-    {
-        manager.current.document = document;
-        manager.current.main = main;
-    }
     VexaDocument* openDocument(const QString& path) override
     {
         auto d = std::make_unique<VexaDocument>();

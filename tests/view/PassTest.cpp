@@ -3,6 +3,7 @@
 // sub-views drawn inside their main view, and the fast path over a cached
 // window image.
 
+#include "expression/ExpressionDocumentFunctions.h"
 #include "model/DataBuffer.h"
 #include "model/ManagerServices.h"
 #include "model/VexaDocument.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -639,8 +641,61 @@ TEST(PassTest, SubviewIsDrawnInsideItsMainView)
     EXPECT_FALSE(near(at(img, 100, 45), Qt::red));
     // The sub-view's own pass ran: its ranges were ordered.
     EXPECT_GT(g.sub->xmin1, g.sub->xmax1);
-    // The main document is the one drawn last.
-    EXPECT_EQ(g.manager.current.drawing, &g.doc);
+    // The pass leaves the document the expression functions read as it
+    // found it.
+    EXPECT_EQ(g.manager.current.drawing, nullptr);
+}
+
+TEST(PassTest, ExpressionsOfAPassReadTheDocumentDrawnAndNoOtherAfterwards)
+{
+    // Records which document the expression functions were pointed at on
+    // each call.
+    struct Recording : ExpressionDocumentFunctions {
+        explicit Recording(const ManagerServices& services)
+                : controller(services)
+        {
+        }
+        const ManagerServices& controller;
+        std::vector<const VexaDocument*> read;
+        double take()
+        {
+            read.push_back(controller.current.drawing);
+            return 3;
+        }
+        double pointValue(DocFunction, int32_t, int32_t) override { return take(); }
+        double bufferValue(DocFunction, int32_t) override { return take(); }
+        double documentValue(DocFunction) override { return take(); }
+        double findValue(DocFunction, double, int32_t) override { return take(); }
+        double axisValue(DocFunction, double, int32_t) override { return take(); }
+    };
+    WithSubview g;
+    const auto sized = [](VexaDocument& d) {
+        auto b = std::make_unique<DataBuffer>();
+        b->addDoubleValue(50, 50);
+        b->rescale();
+        b->style.plotsymbols = 1;
+        b->dynsize = QStringLiteral("points(0)");
+        d.DB.push_back(std::move(b));
+        d.xmin1 = d.ymin1 = 0;
+        d.xmax1 = d.ymax1 = 100;
+    };
+    sized(g.doc);
+    sized(*g.sub);
+    // The current document of another window: what a macro's expressions
+    // read while the graph paints in the back.
+    VexaDocument other;
+    g.manager.current.drawing = &other;
+
+    Recording functions(g.manager);
+    ExpressionDocumentFunctions::install(&functions);
+    g.render();
+    ExpressionDocumentFunctions::install(nullptr);
+
+    ASSERT_FALSE(functions.read.empty());
+    EXPECT_NE(std::find(functions.read.begin(), functions.read.end(), &g.doc), functions.read.end());
+    EXPECT_NE(std::find(functions.read.begin(), functions.read.end(), g.sub), functions.read.end());
+    EXPECT_EQ(std::find(functions.read.begin(), functions.read.end(), &other), functions.read.end());
+    EXPECT_EQ(g.manager.current.drawing, &other);
 }
 
 TEST(PassTest, SubviewBorderOnlyForTheCurrentSubviewOutsidePrintMode)
