@@ -10,6 +10,7 @@
 #include "app/InspectorPanel.h"
 #include "app/MacroEditor.h"
 #include "app/SideTableView.h"
+#include "macro/Macro.h"
 #include "model/DataBuffer.h"
 #include "model/VexaDocument.h"
 #include "platform/Alert.h"
@@ -185,6 +186,97 @@ TEST(ManagerTracking, AClosedDocumentLeavesNoPointerBehind)
     EXPECT_TRUE(m.documents().empty());
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(m.windows().empty());
+}
+
+TEST(ManagerTracking, ClosingADocumentLetsGoOfWhateverOfItIsCurrentOrHeld)
+{
+    // Each thing that can be current or held, set up on the closing
+    // document; a macro or timer also on another one, which it keeps. (A
+    // closing window leaves nothing current whichever document was, and
+    // none of these hidden windows follows it.)
+    enum class Held { TextBox, Graphic, SubviewDocument, MacroDocument, TimerDocument };
+    struct Case {
+        const char* name;
+        Held held;
+        bool onClosing;
+    };
+    const Case cases[] = {
+        {"current text box", Held::TextBox, true},
+        {"current graphic", Held::Graphic, true},
+        {"current sub-view document", Held::SubviewDocument, true},
+        {"a macro's document", Held::MacroDocument, true},
+        {"a macro's other document", Held::MacroDocument, false},
+        {"a running timer's document", Held::TimerDocument, true},
+        {"a running timer's other document", Held::TimerDocument, false},
+    };
+    for (const Case& c : cases) {
+        const bool onClosing = c.onClosing;
+        const std::string name = c.name;
+        Manager m;
+        DocumentWindowQt* closing = m.openDocument(std::make_unique<VexaDocument>(), false);
+        VexaDocument& other = openHidden(m);
+        VexaDocument& owner = onClosing ? closing->document() : other;
+        Macro macro(QStringLiteral("held"), QStringLiteral("echo 1"), 0, MacroTypeLanguage);
+        m.setCurrentDoc(&owner, &owner);
+        switch (c.held) {
+        case Held::TextBox:
+            owner.T.push_back(std::make_unique<FakeText>());
+            m.setCurrentText(owner.T.front().get());
+            ASSERT_NE(m.current.text, nullptr) << name;
+            break;
+        case Held::Graphic:
+            owner.G.push_back(std::make_unique<FakeGraphic>());
+            m.setCurrentGraphic(owner.G.front().get());
+            ASSERT_NE(m.current.graphic, nullptr) << name;
+            break;
+        case Held::SubviewDocument: {
+            auto sub = std::make_unique<VexaDocument>();
+            sub->subview = 1;
+            sub->MPD = &owner;
+            m.setCurrentDoc(sub.get(), &owner);
+            owner.SPD.push_back(std::move(sub));
+            break;
+        }
+        case Held::MacroDocument:
+            macro.M = &m;
+            macro.PD = &owner;
+            break;
+        case Held::TimerDocument:
+            macro.M = &m;
+            macro.PD = &owner;
+            macro.startTimer(3600);
+            ASSERT_TRUE(macro.timerRunning()) << name;
+            break;
+        }
+
+        closing->close();
+
+        switch (c.held) {
+        case Held::TextBox:
+            EXPECT_EQ(m.current.text != nullptr, !onClosing) << name;
+            break;
+        case Held::Graphic:
+            EXPECT_EQ(m.current.graphic != nullptr, !onClosing) << name;
+            break;
+        case Held::SubviewDocument:
+            EXPECT_EQ(m.current.document != nullptr, !onClosing) << name;
+            EXPECT_EQ(m.current.main != nullptr, !onClosing) << name;
+            EXPECT_EQ(m.current.drawing != nullptr, !onClosing) << name;
+            break;
+        case Held::MacroDocument:
+            EXPECT_EQ(macro.PD != nullptr, !onClosing) << name;
+            break;
+        case Held::TimerDocument:
+            EXPECT_EQ(macro.PD != nullptr, !onClosing) << name;
+            EXPECT_EQ(macro.timerRunning(), !onClosing) << name;
+            break;
+        }
+        if (onClosing) {
+            EXPECT_TRUE(m.SV.value(QStringLiteral("document")).isEmpty()) << name;
+        }
+        macro.stopTimer();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST(ManagerVariables, SetVarReplacesAndReachesExpressions)
