@@ -12,6 +12,7 @@
 #include "platform/Alert.h"
 #include "platform/ParallelRanges.h"
 #include "support/TestSupport.h"
+#include "support/VectorLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -396,7 +397,8 @@ TEST(AsciiImportQuick, ReadsTheSameWithAndWithoutVectorInstructions)
         {"three fields, tabs", [](AsciiFastLines::Syntax& s) { s.whitespace = false; s.maxFields = 3; }},
     };
     // The readings: none, the narrower vectors, the widest.
-    const std::pair<bool, bool> vectors[] = {{false, false}, {true, false}, {true, true}};
+    const CpuFeatures::Width vectors[]
+        = {CpuFeatures::Width::Scalar, CpuFeatures::Width::Avx2, CpuFeatures::Width::Avx512};
     // clang-format on
     const auto same = [](const auto& a, const auto& b) {
         return a.size() == b.size()
@@ -409,8 +411,7 @@ TEST(AsciiImportQuick, ReadsTheSameWithAndWithoutVectorInstructions)
             for (size_t i = 0; i < std::size(vectors); ++i) {
                 AsciiFastLines::Syntax syntax;
                 tweak(syntax);
-                syntax.vectors = vectors[i].first;
-                syntax.wideVectors = vectors[i].second;
+                VectorLimit limit(vectors[i]);
                 AsciiFastLines(syntax).read(text.data(), text.size(), 0, results[i]);
             }
             const AsciiFastLines::Result& plain = results[0];
