@@ -4,6 +4,7 @@
 #include "model/VexaDocument.h"
 #include "platform/TextDrawing.h"
 #include "view/BoxEditor.h"
+#include "view/GraphHost.h"
 #include "view/TextRuns.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -470,7 +471,7 @@ bool GraphWidget::editedBoxTakesKeys()
     if (!box)
         return false;
     ManagerServices& m = *view_.M;
-    if (m.mouseTool() != Tool::Text) {
+    if (GraphHost::of(&m).mouseTool() != Tool::Text) {
         endEditing();
         setFocus(Qt::OtherFocusReason);
         return false;

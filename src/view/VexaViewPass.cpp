@@ -8,6 +8,7 @@
 // band, cross hair, drop highlight, sub-view border); last the sub-views,
 // each with a pass of its own.
 
+#include "view/GraphHost.h"
 #include "view/VexaView.h"
 
 #include "model/DataBuffer.h"
@@ -239,7 +240,7 @@ void VexaView::drawRect(QPainter& painter, const QRectF& dirty, const QImage* ca
     const QRectF plot = plotRect();
     const bool selectionMarks = M->printmode == 0;
     const bool isCurrent = M->current.document == PD;
-    const Tool tool = M->mouseTool();
+    const Tool tool = GraphHost::of(M).mouseTool();
     const VexaDocument* main = d.MPD ? d.MPD : PD;
     const QColor grey = Color::lightGray();
 
@@ -306,7 +307,7 @@ void VexaView::drawRect(QPainter& painter, const QRectF& dirty, const QImage* ca
                     pl.setLineWidth(0);
                     pl.setLineDash(QList<double>(), 0);
                     const int n = b->nop();
-                    for (int i : M->selectedPointRows()) {
+                    for (int i : GraphHost::of(M).selectedPointRows()) {
                         if (i < 0 || i >= n)
                             continue;
                         const QPointF p(xm(b->X[std::size_t(i)]), ym(b->Y[std::size_t(i)]));

@@ -11,6 +11,7 @@
 #include "model/ManagerServices.h"
 #include "model/VexaDocument.h"
 #include "platform/Font.h"
+#include "view/GraphHost.h"
 #include "view/GraphWidget.h"
 #include "view/VexaTextView.h"
 
@@ -33,7 +34,7 @@
 
 namespace {
 
-class ToolManager : public ManagerServices {
+class ToolManager : public ManagerServices, public GraphHost {
 public:
     QString tool = QStringLiteral("text");
     QString mouseModeTitle() const override { return tool; }

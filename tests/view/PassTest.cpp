@@ -8,6 +8,7 @@
 #include "model/ManagerServices.h"
 #include "model/VexaDocument.h"
 #include "platform/Color.h"
+#include "view/GraphHost.h"
 #include "view/Graphic.h"
 #include "view/VexaTextView.h"
 #include "view/VexaView.h"
@@ -30,7 +31,7 @@
 
 namespace {
 
-class PassManager : public ManagerServices {
+class PassManager : public ManagerServices, public GraphHost {
 public:
     QString tool = QStringLiteral("range");
     std::vector<int> points;

@@ -7,6 +7,7 @@
 #include "model/ManagerServices.h"
 #include "model/VexaDocument.h"
 #include "platform/Font.h"
+#include "view/GraphHost.h"
 #include "view/VexaTextView.h"
 #include "view/VexaView.h"
 
@@ -23,7 +24,7 @@
 
 namespace {
 
-class BoxManager : public ManagerServices {
+class BoxManager : public ManagerServices, public GraphHost {
 public:
     QString tool = QStringLiteral("range");
     QStringList inspectors;
