@@ -327,8 +327,6 @@ Outcome EPICSImport::importEPICS(VexaDocument& document, const QString& x, const
         b->quickAddDoubleValue(y.isEmpty() ? double(i) : first[i], y.isEmpty() ? first[i] : second[i]);
     b->rescale();
     document.DB.push_back(std::move(b));
-    document.d1 = std::move(first);
-    document.d2 = std::move(second);
     if (document.PV)
         document.PV->displayNow();
     if (document.M)

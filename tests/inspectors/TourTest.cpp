@@ -71,7 +71,7 @@ void click(QWidget* w, QPointF at)
     QApplication::processEvents();
 }
 
-using TestSupport::spinUntil;
+using TestSupport::waitUntil;
 
 void typeKeys(QWidget* w, const QString& text)
 {
@@ -112,7 +112,7 @@ void tour()
 
     // A new document, and the file imported into it.
     choose(m->fileMenu, "New");
-    ASSERT_TRUE(spinUntil([&] { return m->current.document != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return m->current.document != nullptr; }));
     VexaDocument* d = m->current.document;
     ASSERT_NE(d, nullptr);
     answers = {data};
@@ -200,7 +200,7 @@ void tour()
     EXPECT_EQ(m->current.document, nullptr);
     answers = {file};
     choose(m->fileMenu, "Open…");
-    ASSERT_TRUE(spinUntil([&] { return m->current.document != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return m->current.document != nullptr; }));
     VexaDocument* reopened = m->current.document;
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->axes[AxisY1].axismode, AxisLog);

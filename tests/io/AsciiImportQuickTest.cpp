@@ -65,8 +65,6 @@ struct Imported {
     // Whether there are x extents, they, and the same for y, of every
     // buffer: as the import left them, and as rescale() finds them after it.
     std::vector<double> extents, rescaled;
-    QString gdf;
-    int gn = 0;
     // What the import passed over.
     ImportOutcome::LeftOut leftOut;
     QString unseenSeparator;
@@ -94,8 +92,6 @@ Imported import(const QString& path, const Options& base)
             b->rescale();
         }
     }
-    r.gdf = d.gdf;
-    r.gn = d.gn;
     return r;
 }
 
@@ -111,8 +107,6 @@ void expectSameReading(const std::string& text, const Options& options, const st
     const Imported careful = import(writeScratch(QStringLiteral("careful.txt"), carefulForm(text)), options);
     EXPECT_EQ(quick.ok, careful.ok) << what;
     EXPECT_EQ(quick.why.isEmpty(), careful.why.isEmpty()) << what;
-    EXPECT_EQ(quick.gdf, careful.gdf) << what;
-    EXPECT_EQ(quick.gn, careful.gn) << what;
     EXPECT_EQ(quick.leftOut.lines, careful.leftOut.lines) << what;
     EXPECT_EQ(quick.leftOut.firstLine, careful.leftOut.firstLine) << what;
     EXPECT_EQ(quick.leftOut.reasons, careful.leftOut.reasons) << what;
@@ -613,8 +607,6 @@ TEST(AsciiImportQuick, ReadsALargeFileOnAllThreadsAsOnOne)
         }
         EXPECT_EQ(all.ok, one.ok);
         EXPECT_EQ(all.why, one.why);
-        EXPECT_EQ(all.gdf, one.gdf);
-        EXPECT_EQ(all.gn, one.gn);
         EXPECT_EQ(all.leftOut, one.leftOut);
         EXPECT_EQ(all.unseenSeparator, one.unseenSeparator);
         ASSERT_EQ(all.columns.size(), one.columns.size());
