@@ -92,16 +92,19 @@ void Manager::setCurrentBuffer(int row)
 
 void Manager::toggleDataViewX()
 {
-    dataViewXFormat = dataViewXFormat == 1 ? 0 : 1;
-    pointRows_->reload();
+    pointRows_->toggleDates(PointTableModel::XValue);
     fitPointColumn(PointTableModel::XValue);
 }
 
 void Manager::toggleDataViewY()
 {
-    dataViewYFormat = dataViewYFormat == 1 ? 0 : 1;
-    pointRows_->reload();
+    pointRows_->toggleDates(PointTableModel::YValue);
     fitPointColumn(PointTableModel::YValue);
+}
+
+const PointTableModel::Formats& Manager::pointFormats() const
+{
+    return pointRows_->formats();
 }
 
 void Manager::fitPointColumn(int column)
