@@ -263,23 +263,14 @@ void Manager::itemTakenAway(const void* item)
 
 void Manager::setCurrentDoc(VexaDocument* document, VexaDocument* main)
 {
-    setCurrentText(nullptr);
-    setCurrentGraphic(nullptr);
-    SV.insert(QStringLiteral("document"), QString());
     {
+        // The panels refresh for the new document without taking their
+        // controls' values back into it.
         const auto held = panelContext().holdEdits();
-        if (document && main) {
-            current.document = document;
-            current.main = main;
-            current.drawing = document;
-            update();
-            const QString path = filePathOf(document);
-            if (!path.isEmpty())
-                SV.insert(QStringLiteral("document"), path);
-        } else {
-            current.document = current.main = current.drawing = nullptr;
-        }
+        ManagerServices::setCurrentDoc(document, main);
     }
+    // The string variable follows: the current document's file, or empty.
+    SV.insert(QStringLiteral("document"), filePathOf(current.document));
     refreshUndoActions();
 }
 
