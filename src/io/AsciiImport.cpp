@@ -770,13 +770,14 @@ public:
         setUpQuickLines();
     }
 
-    enum class Outcome { Read, NotText, Unreadable };
+    // How the pass over the text ended; the import makes it its outcome.
+    enum class Pass { Read, NotText, Unreadable };
 
     // One pass over the text, a piece at a time. While the date recognition
     // is still deciding, lines go one by one to the careful reader; after
     // that, plain lines are read quickly (on several threads for a large
     // piece) and the others still go to the careful reader, all in order.
-    Outcome readAll(AsciiTextFile& file)
+    Pass readAll(AsciiTextFile& file)
     {
         file_ = &file;
         // Every point takes a number, and every number at least one byte:
@@ -794,18 +795,18 @@ public:
                 measureLines(p, piece.size());
             if (p < end && (!quick_ || !datesSettled())) {
                 if (!finishRounds() || !settleAlongside(p, end))
-                    return Outcome::NotText;
+                    return Pass::NotText;
                 if (!carefulLines(p, end, true))
-                    return Outcome::NotText;
+                    return Pass::NotText;
             }
             if (p < end && !readQuickly(p, size_t(end - p), file.pieceStart() + size_t(p - piece.data())))
-                return Outcome::NotText;
+                return Pass::NotText;
             if (!finishCarefulRounds())
-                return Outcome::NotText;
+                return Pass::NotText;
         }
         if (!finishRounds())
-            return Outcome::NotText;
-        return file.failed() ? Outcome::Unreadable : Outcome::Read;
+            return Pass::NotText;
+        return file.failed() ? Pass::Unreadable : Pass::Read;
     }
 
     // The buffers that got points, in the order they go to the document.
@@ -1815,11 +1816,11 @@ ImportOutcome ASCIIImport::importFile(VexaDocument& document, const ImportOption
                       options.comment.isEmpty() ? QStringLiteral("Import") : options.comment,
                       document.defaults.buffer);
         switch (reader.readAll(file)) {
-        case Reader::Outcome::Read:
+        case Reader::Pass::Read:
             break;
-        case Reader::Outcome::NotText:
+        case Reader::Pass::NotText:
             return failed(QStringLiteral("The file %1 is not a text file").arg(quoted(path)));
-        case Reader::Outcome::Unreadable:
+        case Reader::Pass::Unreadable:
             return failed(QStringLiteral("The file %1 can not be read").arg(quoted(path)));
         }
 
