@@ -47,6 +47,16 @@ QString shortcutCharacters()
     return QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
 }
 
+// What the list files take: the macros, not their ownership.
+std::vector<const Macro*> constPointers(const std::vector<std::shared_ptr<Macro>>& macros)
+{
+    std::vector<const Macro*> list;
+    list.reserve(macros.size());
+    for (const auto& m : macros)
+        list.push_back(m.get());
+    return list;
+}
+
 } // namespace
 
 MacroEditor::MacroEditor(Manager& manager)
@@ -75,30 +85,45 @@ void MacroEditor::buildView()
     // a short pane scrolls.
     QVBoxLayout* column = startPane(QStringLiteral("MacroView"));
     QWidget* content = column->parentWidget();
-
-    const int rowHeight = QFontMetrics(content->font()).height() + 6;
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    const int fixedLine = QFontMetrics(fixed).lineSpacing();
-    auto tool = [this](const QString& title, const QString& tip, auto action) {
-        auto* b = new QToolButton;
-        b->setText(title);
-        b->setToolTip(tip);
-        connect(b, &QToolButton::clicked, this, action);
-        return b;
-    };
 
     auto* upright = new QSplitter(Qt::Vertical);
     upright->setChildrenCollapsible(false);
     column->addWidget(upright, 1);
 
-    // The list beside the source of the macro on show.
     auto* editorPart = new QWidget;
     auto* editorColumn = new QVBoxLayout(editorPart);
     editorColumn->setContentsMargins(0, 0, 0, 0);
     editorColumn->setSpacing(4);
+    editorColumn->addWidget(buildListAndSource(fixed), 1);
+
+    // The controls: the list's, then the macro's.
+    auto* controls = new QHBoxLayout;
+    controls->setSpacing(2);
+    addListTools(controls);
+    controls->addSpacing(10);
+    addShortcutChooser(controls);
+    controls->addSpacing(10);
+    addTypeButtons(controls, content);
+    controls->addStretch(1);
+    addExecute(controls, content);
+    editorColumn->addLayout(controls);
+    upright->addWidget(editorPart);
+
+    upright->addWidget(buildConsole(fixed));
+    upright->setStretchFactor(0, 3);
+    upright->setStretchFactor(1, 2);
+
+    filling_ = false;
+    const int row = selectedRow();
+    if (row >= 0)
+        showMacro(*MA[std::size_t(row)]);
+}
+
+QSplitter* MacroEditor::buildListAndSource(const QFont& fixed)
+{
     auto* beside = new QSplitter(Qt::Horizontal);
     beside->setChildrenCollapsible(false);
-    editorColumn->addWidget(beside, 1);
 
     QTableView* table = table_->view();
     table->setMinimumWidth(120);
@@ -113,16 +138,24 @@ void MacroEditor::buildView()
     src_->setFont(fixed);
     src_->setLineWrapMode(QPlainTextEdit::NoWrap);
     src_->setTabStopDistance(4 * QFontMetricsF(fixed).horizontalAdvance(QLatin1Char(' ')));
-    src_->setMinimumHeight(3 * fixedLine);
+    src_->setMinimumHeight(3 * QFontMetrics(fixed).lineSpacing());
     src_->setPlaceholderText(QStringLiteral("print 'Hello'"));
     connect(src_, &QPlainTextEdit::textChanged, this, [this] { ma_save(); });
     beside->addWidget(src_);
     beside->setStretchFactor(0, 1);
     beside->setStretchFactor(1, 3);
+    return beside;
+}
 
-    // The controls: the list's, then the macro's.
-    auto* controls = new QHBoxLayout;
-    controls->setSpacing(2);
+void MacroEditor::addListTools(QHBoxLayout* controls)
+{
+    auto tool = [this](const QString& title, const QString& tip, auto action) {
+        auto* b = new QToolButton;
+        b->setText(title);
+        b->setToolTip(tip);
+        connect(b, &QToolButton::clicked, this, action);
+        return b;
+    };
     controls->addWidget(tool(QStringLiteral("+"), QStringLiteral("Add a new macro"), [this] { ma_add(); }));
     controls->addWidget(
         tool(QStringLiteral("−"), QStringLiteral("Delete the selected macro"), [this] { ma_delete(false); }));
@@ -148,8 +181,10 @@ void MacroEditor::buildView()
     moreMenu->addAction(QStringLiteral("Clear Console"), this, [this] { ma_clr(); });
     more->setMenu(moreMenu);
     controls->addWidget(more);
-    controls->addSpacing(10);
+}
 
+void MacroEditor::addShortcutChooser(QHBoxLayout* controls)
+{
     auto* shortcutLabel = new QLabel(QStringLiteral("Alt +"));
     shortcutLabel->setToolTip(QStringLiteral("The key that runs the macro from a graph window"));
     controls->addWidget(shortcutLabel);
@@ -162,8 +197,10 @@ void MacroEditor::buildView()
     shortcut_->setMaxVisibleItems(16);
     connect(shortcut_, &QComboBox::currentIndexChanged, this, [this] { ma_save(); });
     controls->addWidget(shortcut_);
-    controls->addSpacing(10);
+}
 
+void MacroEditor::addTypeButtons(QHBoxLayout* controls, QWidget* content)
+{
     type_ = new QButtonGroup(content);
     type_->setExclusive(true);
     const std::tuple<int, const char*, const char*> types[] = {
@@ -182,8 +219,11 @@ void MacroEditor::buildView()
     }
     type_->button(MacroTypeLanguage)->setChecked(true);
     connect(type_, &QButtonGroup::idClicked, this, [this] { ma_save(); });
-    controls->addStretch(1);
+}
 
+void MacroEditor::addExecute(QHBoxLayout* controls, QWidget* content)
+{
+    const int rowHeight = QFontMetrics(content->font()).height() + 6;
     progress_ = new QProgressBar;
     progress_->setObjectName(QStringLiteral("ma_progress"));
     progress_->setRange(0, 0);
@@ -205,16 +245,17 @@ void MacroEditor::buildView()
     stop->setContext(Qt::WidgetWithChildrenShortcut);
     connect(stop, &QShortcut::activated, this, [] { Macro::requestStop(); });
     controls->addWidget(exestop_);
-    editorColumn->addLayout(controls);
-    upright->addWidget(editorPart);
+}
 
+QPlainTextEdit* MacroEditor::buildConsole(const QFont& fixed)
+{
     console_ = new QPlainTextEdit;
     console_->setObjectName(QStringLiteral("ma_console"));
     console_->setReadOnly(true);
     console_->setFont(fixed);
     console_->setLineWrapMode(QPlainTextEdit::NoWrap);
     console_->setPlaceholderText(QStringLiteral("Console"));
-    console_->setMinimumHeight(2 * fixedLine + 8);
+    console_->setMinimumHeight(2 * QFontMetrics(fixed).lineSpacing() + 8);
     console_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(console_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu* menu = console_->createStandardContextMenu(at);
@@ -224,14 +265,7 @@ void MacroEditor::buildView()
         delete menu;
     });
     manager_.console().attach(console_);
-    upright->addWidget(console_);
-    upright->setStretchFactor(0, 3);
-    upright->setStretchFactor(1, 2);
-
-    filling_ = false;
-    const int row = selectedRow();
-    if (row >= 0)
-        showMacro(*MA[std::size_t(row)]);
+    return console_;
 }
 
 void MacroEditor::buildMenu()
@@ -281,29 +315,16 @@ void MacroEditor::loadFromDefaults()
 
 void MacroEditor::store()
 {
-    UserDefaults& defaults = UserDefaults::standard();
-    // Another instance sharing the store may have written the list since we
-    // last did: what it changed is taken in first, so that neither instance
-    // loses the other's macros.
-    defaults.synchronize();
-    const QByteArray now = defaults.dataForKey(MacroListFile::defaultsKey());
-    if (!now.isEmpty() && now != storedList_) {
-        if (std::optional<std::vector<std::shared_ptr<Macro>>> theirs = MacroListFile::unarchive(now))
-            takeInStored(std::move(*theirs));
-    }
-    std::vector<const Macro*> list;
-    list.reserve(MA.size());
-    for (const auto& m : MA)
-        list.push_back(m.get());
-    if (const std::optional<QByteArray> bytes = MacroListFile::archive(list)) {
-        defaults.setValue(MacroListFile::defaultsKey(), *bytes);
-        defaults.synchronize();
-        storedList_ = *bytes;
-    }
+    storeList(
+        MacroListFile::defaultsKey(), [this](const QByteArray& now) { takeInStored(now); },
+        [this] { return MacroListFile::archive(constPointers(MA)); });
 }
 
-void MacroEditor::takeInStored(std::vector<std::shared_ptr<Macro>> theirs)
+void MacroEditor::takeInStored(const QByteArray& now)
 {
+    std::optional<std::vector<std::shared_ptr<Macro>>> theirs = MacroListFile::unarchive(now);
+    if (!theirs)
+        return;
     std::vector<std::shared_ptr<Macro>> base;
     if (auto stored = MacroListFile::unarchive(storedList_))
         base = std::move(*stored);
@@ -311,7 +332,7 @@ void MacroEditor::takeInStored(std::vector<std::shared_ptr<Macro>> theirs)
     const int row = selectedRow();
     const StoredListFile::ItemKey selected = StoredListFile::keyAt(MA, row);
     const bool changed
-        = StoredListFile::mergeWithStore(MA, base, std::move(theirs), [](const std::shared_ptr<Macro>& m) {
+        = StoredListFile::mergeWithStore(MA, base, std::move(*theirs), [](const std::shared_ptr<Macro>& m) {
               return std::tuple(m->name, m->src, m->shortcut, m->type);
           });
     if (!changed)
@@ -458,33 +479,12 @@ void MacroEditor::ma_duplicate()
 
 void MacroEditor::ma_delete(bool all)
 {
-    const int row = selectedRow();
-    if (row < 0) {
-        Alert::beep();
-        return;
-    }
-    const int answer = all ? Alert::run(QStringLiteral("Delete All Macros"),
-                                        QStringLiteral("clicking 'Delete' removes all macros immediately"),
-                                        {QStringLiteral("Cancel"), QStringLiteral("Delete")})
-                           : Alert::run(QStringLiteral("Delete Macro"),
-                                        QStringLiteral("clicking 'Delete' removes this macro immediately"),
-                                        {QStringLiteral("Cancel"), QStringLiteral("Delete")});
-    if (answer == 1) {
-        if (all) {
-            for (auto& m : MA)
-                retire(std::move(m));
-            MA.clear();
-        } else {
-            retire(std::move(MA[std::size_t(row)]));
-            MA.erase(MA.begin() + row);
-        }
-    }
-    // An empty list gets a fresh macro. The editor then shows whatever
-    // macro is selected: it never writes the text of a deleted macro into
-    // another one.
-    if (MA.empty())
-        MA.push_back(newMacro());
-    afterListChange(answer == 1 ? 0 : row);
+    deleteSelected(MA, all,
+                   all ? Question{QStringLiteral("Delete All Macros"),
+                                  QStringLiteral("clicking 'Delete' removes all macros immediately")}
+                       : Question{QStringLiteral("Delete Macro"),
+                                  QStringLiteral("clicking 'Delete' removes this macro immediately")},
+                   [this] { return newMacro(); });
 }
 
 void MacroEditor::ma_clr()
@@ -536,71 +536,35 @@ void MacroEditor::showMacro(const Macro& m)
 
 void MacroEditor::ma_moveUp()
 {
-    const int row = selectedRow();
-    if (row < 1)
-        return;
-    std::swap(MA[std::size_t(row)], MA[std::size_t(row - 1)]);
-    afterListChange(row - 1);
+    moveSelected(MA, -1);
 }
 
 void MacroEditor::ma_moveDown()
 {
-    const int row = selectedRow();
-    if (row < 0 || row + 1 >= int(MA.size()))
-        return;
-    std::swap(MA[std::size_t(row)], MA[std::size_t(row + 1)]);
-    afterListChange(row + 1);
+    moveSelected(MA, +1);
 }
 
 void MacroEditor::ma_export(bool selectedOnly)
 {
-    if (MA.empty()) {
-        Alert::beep();
-        return;
-    }
-    const int row = selectedRow();
-    if (selectedOnly && row < 0) {
-        Alert::beep();
-        return;
-    }
-    const QString path = askForListFile(Manager::FilePanelRequest::Save, QStringLiteral("Macro Export"),
-                                        MacroListFile::suffix());
-    if (path.isEmpty())
-        return;
-    std::vector<const Macro*> list;
-    if (selectedOnly) {
-        list.push_back(MA[std::size_t(row)].get());
-    } else {
-        for (const auto& m : MA)
-            list.push_back(m.get());
-    }
-    Alert::show(MacroListFile::write(path, list));
+    exportList(MA, selectedOnly, QStringLiteral("Macro Export"), MacroListFile::suffix(),
+               [](const QString& path, const std::vector<std::shared_ptr<Macro>>& macros) {
+                   return MacroListFile::write(path, constPointers(macros));
+               });
 }
 
 void MacroEditor::ma_import(bool append)
 {
-    const QString path = askForListFile(Manager::FilePanelRequest::Open, QStringLiteral("Macro Import"),
-                                        MacroListFile::suffix());
-    if (path.isEmpty()) {
-        updateMacroMenu();
-        return;
-    }
-    QString error;
-    std::optional<std::vector<std::shared_ptr<Macro>>> loaded = MacroListFile::read(path, &error);
-    if (!loaded) {
-        Alert::run(QStringLiteral("File Open Error"), error, {QStringLiteral("Ok")});
-        updateMacroMenu();
-        return;
-    }
-    if (!append) {
-        for (auto& m : MA)
-            retire(std::move(m));
-        MA.clear();
-    }
-    for (auto& m : *loaded)
-        MA.push_back(std::move(m));
-    const int row = selectedRow();
-    afterListChange(row >= 0 ? row : 0);
+    importList(MA, append, QStringLiteral("Macro Import"), MacroListFile::suffix(), MacroListFile::read);
+}
+
+void MacroEditor::removing(int row)
+{
+    retire(MA[std::size_t(row)]);
+}
+
+void MacroEditor::listKept()
+{
+    updateMacroMenu();
 }
 
 Outcome MacroEditor::merge(const QByteArray& data)
@@ -616,8 +580,7 @@ Outcome MacroEditor::merge(const QByteArray& data)
             retire(m);
     }
     StoredListFile::mergeByName(MA, std::move(*loaded));
-    const int row = selectedRow();
-    afterListChange(row >= 0 ? row : 0);
+    afterListChangeAtSelection();
     return Outcome::done();
 }
 

@@ -30,7 +30,10 @@
 #include <vector>
 
 class Macro;
+class QFont;
+class QHBoxLayout;
 class QMenu;
+class QSplitter;
 class QTableView;
 
 class MacroEditor : public StoredListEditor {
@@ -126,21 +129,35 @@ public:
 
 private:
     void buildView() override;
+    // The parts of the pane, in the order they are made: the list beside
+    // the source; in the row of controls the list's tools, the shortcut, the
+    // type and Execute/Stop with its progress indicator (Escape in `content`
+    // stops a run); the console.
+    QSplitter* buildListAndSource(const QFont& fixed);
+    void addListTools(QHBoxLayout* controls);
+    void addShortcutChooser(QHBoxLayout* controls);
+    void addTypeButtons(QHBoxLayout* controls, QWidget* content);
+    void addExecute(QHBoxLayout* controls, QWidget* content);
+    QPlainTextEdit* buildConsole(const QFont& fixed);
     void buildMenu();
     // The macro's source, shortcut and type into the pane's fields.
     void showMacro(const Macro& macro);
     // Stores the list, reloads the table, selects the row, shows it and
     // rebuilds the menu.
-    void afterListChange(int select);
+    void afterListChange(int select) override;
+    // A macro leaving the list is retired; a kept list still rebuilds the menu.
+    void removing(int row) override;
+    void listKept() override;
     std::shared_ptr<Macro> newMacro() const;
     void run(const std::shared_ptr<Macro>& macro);
     // Takes macros out of the list for good: timers stopped, objects kept
     // until no run uses them.
     void retire(std::shared_ptr<Macro> macro);
     void releaseRetired();
-    // Merges the store's list into MA; the table, the selected macro and
-    // the menu follow when that changed anything.
-    void takeInStored(std::vector<std::shared_ptr<Macro>> theirs);
+    // Merges the store's list (its bytes; nothing when they cannot be read)
+    // into MA; the table, the selected macro and the menu follow when that
+    // changed anything.
+    void takeInStored(const QByteArray& now);
 
     QString executeTitle_ = QStringLiteral("Execute");
     bool perlRunning_ = false;

@@ -3,6 +3,8 @@
 // The toolkit's printing library lives in a module of its own (app/print),
 // loaded on the first print instead of at every start of the program.
 
+#include "platform/LoadableModule.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -24,15 +26,15 @@ struct Printing {
     // chosen in the print panel over parent when ask is set.
     Result (*print)(QWidget* parent, bool ask, const Draw& draw);
 
-    // The calls, the module loaded on the first use; null when it cannot be
-    // loaded, with the reason in why.
-    static const Printing* get(QString& why);
+    // The calls and the module's file (see moduleOf).
+    static ModuleFile moduleFile();
+    static const Printing* get(QString& why) { return moduleOf<Printing>().table<Printing>(why); }
+    static QString moduleFileFor(const QString& executableDir)
+    {
+        return moduleOf<Printing>().fileFor(executableDir);
+    }
     static QString unavailableMessage(const QString& why)
     {
         return QStringLiteral("printing is not available: %1").arg(why);
     }
-
-    // Which module file a program in the given folder would load; empty
-    // when there is none. Nothing is loaded.
-    static QString moduleFileFor(const QString& executableDir);
 };

@@ -136,29 +136,21 @@ void QueryEditor::loadFromDefaults()
 
 void QueryEditor::store()
 {
-    UserDefaults& defaults = UserDefaults::standard();
-    // What another instance sharing the store changed since we last read or
-    // wrote the list is taken in first: neither loses the other's queries.
-    defaults.synchronize();
-    const QByteArray now = defaults.dataForKey(QueryListFile::defaultsKey());
-    if (!now.isEmpty() && now != storedList_) {
-        if (std::optional<std::vector<MySQLQuery>> theirs = QueryListFile::unarchive(now))
-            takeInStored(std::move(*theirs));
-    }
-    if (const std::optional<QByteArray> bytes = QueryListFile::archive(MYQ)) {
-        defaults.setValue(QueryListFile::defaultsKey(), *bytes);
-        defaults.synchronize();
-        storedList_ = *bytes;
-    }
+    storeList(
+        QueryListFile::defaultsKey(), [this](const QByteArray& now) { takeInStored(now); },
+        [this] { return QueryListFile::archive(MYQ); });
 }
 
-void QueryEditor::takeInStored(std::vector<MySQLQuery> theirs)
+void QueryEditor::takeInStored(const QByteArray& now)
 {
+    std::optional<std::vector<MySQLQuery>> theirs = QueryListFile::unarchive(now);
+    if (!theirs)
+        return;
     const std::vector<MySQLQuery> base
         = QueryListFile::unarchive(storedList_).value_or(std::vector<MySQLQuery>());
     const int row = selectedRow();
     const StoredListFile::ItemKey selected = StoredListFile::keyAt(MYQ, row);
-    if (!StoredListFile::mergeWithStore(MYQ, base, std::move(theirs),
+    if (!StoredListFile::mergeWithStore(MYQ, base, std::move(*theirs),
                                         [](const MySQLQuery& q) -> const MySQLQuery& { return q; }))
         return;
     reload();
@@ -182,7 +174,6 @@ void QueryEditor::showSelected()
     updateMySQLImport(selectedRow());
 }
 
-// Stores the changed list, reloads the table, selects the row and shows it.
 void QueryEditor::afterListChange(int select)
 {
     // The row of the same query once the store's changes are in.
@@ -214,30 +205,12 @@ void QueryEditor::my_duplicate()
 
 void QueryEditor::my_delete(bool all)
 {
-    const int row = selectedRow();
-    if (row < 0) {
-        Alert::beep();
-        return;
-    }
-    const int answer = all
-        ? Alert::run(QStringLiteral("Delete All MySQL Queries"),
-                     QStringLiteral("clicking 'Delete' removes all MySQL queries immediately"),
-                     {QStringLiteral("Cancel"), QStringLiteral("Delete")})
-        : Alert::run(QStringLiteral("Delete MySQL Query"),
-                     QStringLiteral("clicking 'Delete' removes this MySQL query immediately"),
-                     {QStringLiteral("Cancel"), QStringLiteral("Delete")});
-    if (answer == 1) {
-        if (all)
-            MYQ.clear();
-        else
-            MYQ.erase(MYQ.begin() + row);
-    }
-    // An empty list gets a fresh default query. The editor then shows
-    // whatever query is selected: it never writes the text of a deleted
-    // query into another one.
-    if (MYQ.empty())
-        MYQ.push_back(MySQLQuery::defaultQuery());
-    afterListChange(answer == 1 ? 0 : row);
+    deleteSelected(MYQ, all,
+                   all ? Question{QStringLiteral("Delete All MySQL Queries"),
+                                  QStringLiteral("clicking 'Delete' removes all MySQL queries immediately")}
+                       : Question{QStringLiteral("Delete MySQL Query"),
+                                  QStringLiteral("clicking 'Delete' removes this MySQL query immediately")},
+                   [] { return MySQLQuery::defaultQuery(); });
 }
 
 void QueryEditor::my_save()
@@ -257,20 +230,12 @@ void QueryEditor::my_save()
 
 void QueryEditor::my_moveUp()
 {
-    const int row = selectedRow();
-    if (row < 1)
-        return;
-    std::swap(MYQ[std::size_t(row)], MYQ[std::size_t(row - 1)]);
-    afterListChange(row - 1);
+    moveSelected(MYQ, -1);
 }
 
 void QueryEditor::my_moveDown()
 {
-    const int row = selectedRow();
-    if (row < 0 || row + 1 >= int(MYQ.size()))
-        return;
-    std::swap(MYQ[std::size_t(row)], MYQ[std::size_t(row + 1)]);
-    afterListChange(row + 1);
+    moveSelected(MYQ, +1);
 }
 
 void QueryEditor::my_execute()
@@ -290,42 +255,13 @@ void QueryEditor::my_execute()
 
 void QueryEditor::my_export(bool selectedOnly)
 {
-    if (MYQ.empty()) {
-        Alert::beep();
-        return;
-    }
-    const int row = selectedRow();
-    if (selectedOnly && row < 0) {
-        Alert::beep();
-        return;
-    }
-    const QString path = askForListFile(Manager::FilePanelRequest::Save, QStringLiteral("MySQL Export"),
-                                        QueryListFile::suffix());
-    if (path.isEmpty())
-        return;
-    const std::vector<MySQLQuery> queries
-        = selectedOnly ? std::vector<MySQLQuery>{MYQ[std::size_t(row)]} : MYQ;
-    Alert::show(QueryListFile::write(path, queries));
+    exportList(MYQ, selectedOnly, QStringLiteral("MySQL Export"), QueryListFile::suffix(),
+               QueryListFile::write);
 }
 
 void QueryEditor::my_import(bool append)
 {
-    const QString path = askForListFile(Manager::FilePanelRequest::Open, QStringLiteral("MySQL Import"),
-                                        QueryListFile::suffix());
-    if (path.isEmpty())
-        return;
-    QString error;
-    std::optional<std::vector<MySQLQuery>> loaded = QueryListFile::read(path, &error);
-    if (!loaded) {
-        Alert::run(QStringLiteral("File Open Error"), error, {QStringLiteral("Ok")});
-        return;
-    }
-    if (!append)
-        MYQ.clear();
-    for (MySQLQuery& q : *loaded)
-        MYQ.push_back(std::move(q));
-    const int row = selectedRow();
-    afterListChange(row >= 0 ? row : 0);
+    importList(MYQ, append, QStringLiteral("MySQL Import"), QueryListFile::suffix(), QueryListFile::read);
 }
 
 void QueryEditor::my_sqlHasChanged()
@@ -372,8 +308,7 @@ MySQLQuery QueryEditor::fieldsQuery() const
 void QueryEditor::merge(std::vector<MySQLQuery> loaded)
 {
     StoredListFile::mergeByName(MYQ, std::move(loaded));
-    const int row = selectedRow();
-    afterListChange(row >= 0 ? row : 0);
+    afterListChangeAtSelection();
 }
 
 MySQLImport::Palette QueryEditor::palette() const

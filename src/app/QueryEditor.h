@@ -96,11 +96,12 @@ private:
     // The query the fields hold (no name): what the pane shows, or without
     // a pane what was last filled in.
     MySQLQuery fieldsQuery() const;
-    void afterListChange(int select);
+    void afterListChange(int select) override;
     void showSelected();
-    // Merges the store's list into MYQ; the table and the shown query follow
-    // when that changed anything.
-    void takeInStored(std::vector<MySQLQuery> theirs);
+    // Merges the store's list (its bytes; nothing when they cannot be read)
+    // into MYQ; the table and the shown query follow when that changed
+    // anything.
+    void takeInStored(const QByteArray& now);
 
     // The connection and SQL last filled in from a query; none before the first.
     std::optional<MySQLQuery> fields_;

@@ -1,5 +1,8 @@
 #include "app/StoredListEditor.h"
 
+#include "platform/Alert.h"
+#include "platform/UserDefaults.h"
+
 #include <QFrame>
 #include <QScrollArea>
 #include <QTableView>
@@ -85,4 +88,56 @@ QString StoredListEditor::askForListFile(Manager::FilePanelRequest::Kind kind, c
     r.suffix = suffix;
     const QStringList paths = manager_.filePanel(r);
     return paths.isEmpty() ? QString() : paths.first();
+}
+
+QString StoredListEditor::askForExportFile(int count, bool selectedOnly, const QString& title,
+                                           const QString& suffix)
+{
+    if (count == 0 || (selectedOnly && selectedRow() < 0)) {
+        beep();
+        return QString();
+    }
+    return askForListFile(Manager::FilePanelRequest::Save, title, suffix);
+}
+
+void StoredListEditor::afterListChangeAtSelection()
+{
+    const int row = selectedRow();
+    afterListChange(row >= 0 ? row : 0);
+}
+
+void StoredListEditor::beep()
+{
+    Alert::beep();
+}
+
+bool StoredListEditor::confirmDelete(const Question& question)
+{
+    return Alert::run(question.title, question.text, {QStringLiteral("Cancel"), QStringLiteral("Delete")})
+        == 1;
+}
+
+void StoredListEditor::showOutcome(const Outcome& outcome)
+{
+    Alert::show(outcome);
+}
+
+void StoredListEditor::refuseFile(const QString& why)
+{
+    Alert::run(QStringLiteral("File Open Error"), why, {QStringLiteral("Ok")});
+}
+
+QByteArray StoredListEditor::storedNow(const QString& key)
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.synchronize();
+    return defaults.dataForKey(key);
+}
+
+void StoredListEditor::keepStored(const QString& key, const QByteArray& bytes)
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.setValue(key, bytes);
+    defaults.synchronize();
+    storedList_ = bytes;
 }

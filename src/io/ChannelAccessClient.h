@@ -6,6 +6,8 @@
 
 #include "io/ChannelAccess.h"
 
+#include "platform/LoadableModule.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -24,11 +26,14 @@ struct ChannelAccessClient {
     decltype(&eltc) logToConsole;
     decltype(&errlogFlush) flushLog;
 
-    // The calls, the module loaded on the first use; null when it cannot be
-    // loaded, with the reason in why.
-    static const ChannelAccessClient* get(QString& why);
-
-    // Which module file a program in the given folder would load; empty
-    // when there is none. Nothing is loaded.
-    static QString moduleFileFor(const QString& executableDir);
+    // The calls and the module's file (see moduleOf).
+    static ModuleFile moduleFile();
+    static const ChannelAccessClient* get(QString& why)
+    {
+        return moduleOf<ChannelAccessClient>().table<ChannelAccessClient>(why);
+    }
+    static QString moduleFileFor(const QString& executableDir)
+    {
+        return moduleOf<ChannelAccessClient>().fileFor(executableDir);
+    }
 };

@@ -6,6 +6,8 @@
 
 #include <mysql.h>
 
+#include "platform/LoadableModule.h"
+
 #include <QString>
 
 #include <cstddef>
@@ -25,11 +27,11 @@ struct MySQLClient {
     decltype(&mysql_free_result) freeResult;
     decltype(&mysql_close) close;
 
-    // The calls, the module loaded on the first use; null when it cannot be
-    // loaded, with the reason in why.
-    static const MySQLClient* get(QString& why);
-
-    // Which module file a program in the given folder would load; empty
-    // when there is none. Nothing is loaded.
-    static QString moduleFileFor(const QString& executableDir);
+    // The calls and the module's file (see moduleOf).
+    static ModuleFile moduleFile();
+    static const MySQLClient* get(QString& why) { return moduleOf<MySQLClient>().table<MySQLClient>(why); }
+    static QString moduleFileFor(const QString& executableDir)
+    {
+        return moduleOf<MySQLClient>().fileFor(executableDir);
+    }
 };

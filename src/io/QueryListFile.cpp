@@ -42,19 +42,12 @@ std::optional<std::vector<MySQLQuery>> unarchive(const QByteArray& data, QString
 
 Outcome write(const QString& path, const std::vector<MySQLQuery>& queries)
 {
-    QString error;
-    const std::optional<QByteArray> bytes = archive(queries, &error);
-    if (!bytes)
-        return Outcome::failed(error, StoredListFile::saveErrorTitle());
-    return StoredListFile::write(path, *bytes);
+    return StoredListFile::writeList(path, queries, archive);
 }
 
 std::optional<std::vector<MySQLQuery>> read(const QString& path, QString* error)
 {
-    const std::optional<QByteArray> bytes = StoredListFile::read(path, error);
-    if (!bytes)
-        return std::nullopt;
-    return unarchive(*bytes, error);
+    return StoredListFile::readList(path, error, unarchive);
 }
 
 } // namespace QueryListFile

@@ -53,6 +53,18 @@ Outcome write(const QString& path, const QByteArray& bytes);
 // no regular file or is too large to be a list.
 std::optional<QByteArray> read(const QString& path, QString* error = nullptr);
 
+// The items written to path as a list file: archive(items, &error) makes
+// the bytes, then write above. Failed, titled saveErrorTitle(), with the
+// reason, when either could not.
+template <class Items, class Archive>
+Outcome writeList(const QString& path, const Items& items, const Archive& archive);
+
+// The items unarchive(bytes, error) makes of the list file at path; nothing,
+// with the reason in error, when read above or unarchive refuses.
+template <class Unarchive>
+auto readList(const QString& path, QString* error, const Unarchive& unarchive)
+    -> decltype(unarchive(QByteArray(), error));
+
 // Merges loaded items into a list: every item whose name equals (exactly) the
 // name of a loaded item goes, then the loaded items are appended in their
 // order. Loaded items win.
@@ -107,6 +119,26 @@ unarchive(const QByteArray& data, const std::function<void(KeyedUnarchiver&)>& r
         return std::nullopt;
     }
     return items;
+}
+
+template <class Items, class Archive>
+Outcome writeList(const QString& path, const Items& items, const Archive& archive)
+{
+    QString error;
+    const std::optional<QByteArray> bytes = archive(items, &error);
+    if (!bytes)
+        return Outcome::failed(error, saveErrorTitle());
+    return StoredListFile::write(path, *bytes);
+}
+
+template <class Unarchive>
+auto readList(const QString& path, QString* error, const Unarchive& unarchive)
+    -> decltype(unarchive(QByteArray(), error))
+{
+    const std::optional<QByteArray> bytes = StoredListFile::read(path, error);
+    if (!bytes)
+        return std::nullopt;
+    return unarchive(*bytes, error);
 }
 
 template <class Item> const QString& nameOfItem(const Item& item)

@@ -46,19 +46,12 @@ std::optional<std::vector<std::shared_ptr<Macro>>> unarchive(const QByteArray& d
 
 Outcome write(const QString& path, const std::vector<const Macro*>& macros)
 {
-    QString error;
-    const std::optional<QByteArray> bytes = archive(macros, &error);
-    if (!bytes)
-        return Outcome::failed(error, StoredListFile::saveErrorTitle());
-    return StoredListFile::write(path, *bytes);
+    return StoredListFile::writeList(path, macros, archive);
 }
 
 std::optional<std::vector<std::shared_ptr<Macro>>> read(const QString& path, QString* error)
 {
-    const std::optional<QByteArray> bytes = StoredListFile::read(path, error);
-    if (!bytes)
-        return std::nullopt;
-    return unarchive(*bytes, error);
+    return StoredListFile::readList(path, error, unarchive);
 }
 
 } // namespace MacroListFile

@@ -6,6 +6,15 @@
 
 #include <mutex>
 
+// Where a module is: its file name ("libvexa_eps.so"), where this build made
+// it (empty for a build that only runs installed), and a function every
+// version of the module has.
+struct ModuleFile {
+    QString fileName;
+    QString buildPath;
+    const char* entryPoint;
+};
+
 // A part of the program built as a shared object of its own, because the
 // libraries it links cost time at every start while few runs need them (the
 // PDF library, the MySQL client, the Channel Access client). It is loaded on
@@ -17,6 +26,10 @@ public:
     // this build made it, empty for a build that only runs installed;
     // entryPoint: a function every version of the module has.
     LoadableModule(QString fileName, QString buildPath, const char* entryPoint);
+    explicit LoadableModule(const ModuleFile& file)
+            : LoadableModule(file.fileName, file.buildPath, file.entryPoint)
+    {
+    }
     LoadableModule(const LoadableModule&) = delete;
     LoadableModule& operator=(const LoadableModule&) = delete;
 
@@ -63,3 +76,15 @@ private:
     bool loaded_ = false;
     QString error_;
 };
+
+// The module that hands out Table (a table of calls, see table()), made on
+// first use from Table::moduleFile() and kept for the program's life. A
+// table's get(why) is moduleOf<Table>().table<Table>(why): its calls, the
+// module loaded on the first use, or null with the reason; and its
+// moduleFileFor(folder) is moduleOf<Table>().fileFor(folder): the file a
+// program in that folder would load, nothing loaded.
+template <class Table> LoadableModule& moduleOf()
+{
+    static LoadableModule module(Table::moduleFile());
+    return module;
+}

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -191,6 +192,263 @@ constexpr TitlePlacement titlePlacement[4][4] = {
     {{2, 90}, {6, 90}, {6, 270}, {2, 270}},
 };
 
+// Where the ticks and numbers of one axis go: on its edge of the plot area,
+// or, for the axis lines of frame style 1, across the data zero; and which
+// places the frame's arrows keep free.
+struct AxisPlace {
+    AxisPlace(VexaView& v, int a)
+            : view(v)
+            , axis(a)
+    {
+        const VexaDocument& d = *view.PD;
+        const int framestyle = d.page.framestyle;
+        const int pair = pairOf(axis);
+        map = isXAxis(axis) ? view.xMap(pair) : view.yMap(pair);
+        // Only a framed plot area carries ticks on all four sides; the open
+        // frame styles keep them to the bottom and left axes.
+        carriesTicks = framestyle == 0 || axis == AxisX1 || axis == AxisY1;
+        // The axis lines of frame style 1 cross at the data zero.
+        throughZero = framestyle == 1 && (axis == AxisX1 || axis == AxisY1);
+        zeroCross = axis == AxisX1 ? view.yPoint(0, 1) : view.xPoint(0, 1);
+        arrows = (framestyle == 1 || framestyle == 2) && d.page.arrowtype != 2;
+        arrowsBothEnds = framestyle == 1;
+        arrowRoom = 10 * d.page.framewidth;
+    }
+
+    // True where an arrow of the frame stands: no tick or number there.
+    bool nearArrow(double p) const
+    {
+        if (!arrows)
+            return false;
+        if (axis == AxisX1)
+            return p > view.left + view.width - arrowRoom || (arrowsBothEnds && p < view.left + arrowRoom);
+        if (axis == AxisY1)
+            return p > view.bottom + view.height - arrowRoom
+                || (arrowsBothEnds && p < view.bottom + arrowRoom);
+        return false;
+    }
+
+    // Adds the tick of length L at position p (and its twin on the opposite
+    // edge) to the path.
+    void addTick(ClippedPath& path, double p, double L, int style, bool both) const
+    {
+        const double left = view.left, right = view.right, top = view.top, bottom = view.bottom;
+        double out, in;
+        tickFactors(style, out, in);
+        const double o = out != 0 ? L : 0; // an endless length times 0 is no length
+        const double n = in != 0 ? L : 0;
+        if (throughZero) {
+            if (axis == AxisX1)
+                path.segment({p, zeroCross - L}, {p, zeroCross + L});
+            else
+                path.segment({zeroCross - L, p}, {zeroCross + L, p});
+        } else {
+            switch (axis) {
+            case AxisX1:
+                path.segment({p, bottom - o}, {p, bottom + n});
+                break;
+            case AxisY1:
+                path.segment({left - o, p}, {left + n, p});
+                break;
+            case AxisX2:
+                path.segment({p, top + o}, {p, top - n});
+                break;
+            default:
+                path.segment({right + o, p}, {right - n, p});
+                break;
+            }
+        }
+        if (!both)
+            return;
+        switch (axis) {
+        case AxisX1:
+            path.segment({p, top + o}, {p, top - n});
+            break;
+        case AxisY1:
+            path.segment({right + o, p}, {right - n, p});
+            break;
+        case AxisX2:
+            path.segment({p, bottom - o}, {p, bottom + n});
+            break;
+        default:
+            path.segment({left - o, p}, {left + n, p});
+            break;
+        }
+    }
+
+    // The anchor of the number at position p, `off` away from the axis
+    // whose major ticks are L long.
+    QPointF numberAt(double p, double L, double off) const
+    {
+        if (throughZero)
+            return axis == AxisX1 ? QPointF(p, zeroCross - L - off) : QPointF(zeroCross - L - off - 3, p);
+        switch (axis) {
+        case AxisX1:
+            return QPointF(p, view.bottom - off);
+        case AxisY1:
+            return QPointF(view.left - off - 3, p);
+        case AxisX2:
+            return QPointF(p, view.top + off);
+        default:
+            return QPointF(view.right + off + 3, p);
+        }
+    }
+
+    VexaView& view;
+    int axis;
+    VexaView::AxisMap map;
+    bool carriesTicks = false;
+    bool throughZero = false;
+    double zeroCross = 0;
+    bool arrows = false;
+    bool arrowsBothEnds = false;
+    double arrowRoom = 0;
+};
+
+// The line across the plot area at the axis's zero.
+void strokeZeroLine(const AxisPlace& place, QPainter& painter)
+{
+    const VexaView& view = place.view;
+    const AxisSettings& a = view.PD->axes[place.axis];
+    const double lw = strokeWidth(a.tickwidth);
+    BezierPath line;
+    line.setLineWidth(lw);
+    line.setPixelAligned(true);
+    ClippedPath path(line, strokeGuard(view, lw, false));
+    const double z = place.map(0);
+    if (isXAxis(place.axis))
+        path.segment({z, view.bottom}, {z, view.top});
+    else
+        path.segment({view.left, z}, {view.right, z});
+    line.stroke(painter, a.zerocolor);
+}
+
+// One stroke of ticks at the values, those below `lowest` left out.
+void strokeTicks(const AxisPlace& place, QPainter& painter, const std::vector<double>& values, double lowest,
+                 double length, int style, bool both, double width, const QColor& color)
+{
+    const double lw = strokeWidth(width);
+    BezierPath line;
+    line.setLineWidth(lw);
+    line.setPixelAligned(true);
+    ClippedPath path(line, strokeGuard(place.view, lw, false));
+    const double L = wholePoints(length);
+    for (double v : values) {
+        if (v < lowest)
+            continue;
+        const double p = place.map(v);
+        if (place.nearArrow(p))
+            continue;
+        place.addTick(path, p, L, style, both);
+    }
+    line.stroke(painter, color);
+}
+
+// The numbers at the major ticks (a short log axis: see Axis::numbered),
+// each noted in the document's label index of the axis; the largest width
+// and height they took.
+QSizeF drawNumbers(const AxisPlace& place, QPainter& painter, const Axis& ticks)
+{
+    VexaView& view = place.view;
+    VexaDocument& d = *view.PD;
+    const int axis = place.axis;
+    const AxisSettings& a = d.axes[axis];
+    const double L = wholePoints(a.ticklength);
+    const double off = a.numoff;
+    const int anchor = a.align;
+    const double turn = a.angle;
+    const QFont& font = a.numfont;
+    const QColor& colour = a.axistextcolor;
+    const QHash<QString, QString>& labels = a.alabel;
+    QStringList& keys = d.alabelindex[axis];
+    const int decimals = a.dpauto ? -1 : a.dp;
+    const QString& scaleText = a.scaleexpr;
+    Expression scale;
+    scale.setNoError();
+
+    std::optional<TimeLabels> dates;
+    if (a.axismode == AxisTime) {
+        QString format = a.axistimeformat.isEmpty() ? ticks.format : a.axistimeformat;
+        // Typed formats spell a line break as backslash-n.
+        format.replace(QLatin1String("\\n"), QLatin1String("\n"));
+        dates.emplace(format);
+    }
+
+    double W = 0, H = 0;
+    for (double v : ticks.numbered()) {
+        const double p = place.map(v);
+        if (place.nearArrow(p))
+            continue;
+        const QPointF at = place.numberAt(p, L, off);
+        QSizeF size;
+        if (dates) {
+            const QString text = (*dates)(v);
+            keys.append(text);
+            const auto label = labels.constFind(text);
+            size = view.drawText(painter, label != labels.cend() ? *label : text, at.x(), at.y(), anchor,
+                                 turn, font, colour);
+        } else {
+            // The axis lines of frame style 1 meet at 0: no number there.
+            if (d.page.framestyle == 1 && v == 0)
+                continue;
+            double s = a.smalllog && v == ticks.lmo ? 0 : v;
+            if (!scaleText.isEmpty()) {
+                view.M->setVar(QStringLiteral("v"), s);
+                // "v" first: with a full variable table the controller's
+                // other variables must not crowd it out.
+                scale.setVar("v", s);
+                scale.setVars(view.M->GV);
+                if (scale.parse(scaleText))
+                    s = scale.resultValue();
+            }
+            const QString key = QString::fromStdString(CNumber::format("%g", s));
+            keys.append(key);
+            const auto label = labels.constFind(key);
+            if (label != labels.cend())
+                size = view.drawText(painter, *label, at.x(), at.y(), anchor, turn, font, colour);
+            else
+                size = view.drawNumber(painter, s, at.x(), at.y(), anchor, turn, font, colour, a.expoff,
+                                       decimals);
+        }
+        W = std::max(W, size.width());
+        H = std::max(H, size.height());
+    }
+    return QSizeF(W, H);
+}
+
+// The axis's title, beside its numbers (which took `numbers`) or at its
+// distance from the window's edge.
+void drawTitle(VexaView& view, QPainter& painter, int axis, QSizeF numbers)
+{
+    const AxisSettings& a = view.PD->axes[axis];
+    const double left = view.left, right = view.right, top = view.top, bottom = view.bottom;
+    const double width = view.width, height = view.height;
+    const double W = numbers.width(), H = numbers.height();
+    const QSizeF bounds = view.boundsSize();
+    const bool fromWindow = a.textoffwindow != 0;
+    const TitlePlacement tp = titlePlacement[axis][(a.fliptext ? 2 : 0) + (fromWindow ? 1 : 0)];
+    const double off = a.textoff;
+    QPointF at;
+    switch (axis) {
+    case AxisX1:
+        at = fromWindow ? QPointF(left + width / 2, off) : QPointF(left + width / 2, bottom - H - off);
+        break;
+    case AxisY1:
+        at = fromWindow ? QPointF(off, bottom + height / 2)
+                        : QPointF(left - W - off - 5, bottom + height / 2);
+        break;
+    case AxisX2:
+        at = fromWindow ? QPointF(left + width / 2, bounds.height() - off)
+                        : QPointF(left + width / 2, top + off + H);
+        break;
+    default:
+        at = fromWindow ? QPointF(bounds.width() - off, bottom + height / 2)
+                        : QPointF(right + off + W + 5, bottom + height / 2);
+        break;
+    }
+    view.drawText(painter, a.axistext, at.x(), at.y(), tp.anchor, tp.angle, a.textfont, a.axistextcolor);
+}
+
 } // namespace
 
 // --- grids -----------------------------------------------------------------------
@@ -238,235 +496,27 @@ QSizeF VexaView::drawAxis(QPainter& painter, int axis, double min, double max)
     if (!t)
         return QSizeF(0, 0);
     const Axis& ticks = t->axis;
-    const int mode = d.axes[axis].axismode;
-    const int pair = pairOf(axis);
-    const bool xAxis = isXAxis(axis);
-    const AxisMap map = xAxis ? xMap(pair) : yMap(pair);
-    const int framestyle = d.page.framestyle;
-    const QSizeF bounds = boundsSize();
+    const AxisSettings& a = d.axes[axis];
+    const AxisPlace place(*this, axis);
+    constexpr double everyTick = -std::numeric_limits<double>::infinity();
 
-    // Zero line.
-    if (t->lo < 0 && 0 < t->hi && d.axes[axis].zeroline) {
-        const double lw = strokeWidth(d.axes[axis].tickwidth);
-        BezierPath line;
-        line.setLineWidth(lw);
-        line.setPixelAligned(true);
-        ClippedPath path(line, strokeGuard(*this, lw, false));
-        const double z = map(0);
-        if (xAxis)
-            path.segment({z, bottom}, {z, top});
-        else
-            path.segment({left, z}, {right, z});
-        line.stroke(painter, d.axes[axis].zerocolor);
-    }
-
-    // Only a framed plot area carries ticks on all four sides; the open
-    // frame styles keep them to the bottom and left axes.
-    const bool carriesTicks = framestyle == 0 || axis == AxisX1 || axis == AxisY1;
-    // The axis lines of frame style 1 cross at the data zero.
-    const bool throughZero = framestyle == 1 && (axis == AxisX1 || axis == AxisY1);
-    const double zeroCross = axis == AxisX1 ? yPoint(0, 1) : xPoint(0, 1);
-    const double arrowRoom = 10 * d.page.framewidth;
-    auto nearArrow = [&](double p) {
-        if ((framestyle != 1 && framestyle != 2) || d.page.arrowtype == 2)
-            return false;
-        if (axis == AxisX1)
-            return p > left + width - arrowRoom || (framestyle == 1 && p < left + arrowRoom);
-        if (axis == AxisY1)
-            return p > bottom + height - arrowRoom || (framestyle == 1 && p < bottom + arrowRoom);
-        return false;
-    };
-
-    // Adds the tick of length L at position p (and its twin on the opposite
-    // edge) to the path.
-    auto addTick = [&](ClippedPath& path, double p, double L, int style, bool both) {
-        double out, in;
-        tickFactors(style, out, in);
-        const double o = out != 0 ? L : 0; // an endless length times 0 is no length
-        const double n = in != 0 ? L : 0;
-        if (throughZero) {
-            if (axis == AxisX1)
-                path.segment({p, zeroCross - L}, {p, zeroCross + L});
-            else
-                path.segment({zeroCross - L, p}, {zeroCross + L, p});
-        } else {
-            switch (axis) {
-            case AxisX1:
-                path.segment({p, bottom - o}, {p, bottom + n});
-                break;
-            case AxisY1:
-                path.segment({left - o, p}, {left + n, p});
-                break;
-            case AxisX2:
-                path.segment({p, top + o}, {p, top - n});
-                break;
-            default:
-                path.segment({right + o, p}, {right - n, p});
-                break;
-            }
-        }
-        if (!both)
-            return;
-        switch (axis) {
-        case AxisX1:
-            path.segment({p, top + o}, {p, top - n});
-            break;
-        case AxisY1:
-            path.segment({right + o, p}, {right - n, p});
-            break;
-        case AxisX2:
-            path.segment({p, bottom - o}, {p, bottom + n});
-            break;
-        default:
-            path.segment({left - o, p}, {left + n, p});
-            break;
-        }
-    };
-
-    auto strokeTicks = [&](const std::vector<double>& values, bool skipBelowLmo, double length, int style,
-                           bool both, double strokeW, const QColor& color) {
-        const double lw = strokeWidth(strokeW);
-        BezierPath line;
-        line.setLineWidth(lw);
-        line.setPixelAligned(true);
-        ClippedPath path(line, strokeGuard(*this, lw, false));
-        const double L = wholePoints(length);
-        for (double v : values) {
-            if (skipBelowLmo && v < ticks.lmo)
-                continue;
-            const double p = map(v);
-            if (nearArrow(p))
-                continue;
-            addTick(path, p, L, style, both);
-        }
-        line.stroke(painter, color);
-    };
-
-    // Major ticks.
-    const double L = wholePoints(d.axes[axis].ticklength);
-    if (carriesTicks && d.axes[axis].ticks)
-        strokeTicks(ticks.A, false, d.axes[axis].ticklength, d.axes[axis].tickstyle, d.axes[axis].ticksboth,
-                    d.axes[axis].tickwidth, d.axes[axis].tickcolor);
-
-    // Numbers at the major ticks (a short log axis: see Axis::numbered).
-    double W = 0, H = 0;
-    if (carriesTicks && d.axes[axis].numbers) {
-        const double off = d.axes[axis].numoff;
-        const int anchor = d.axes[axis].align;
-        const double turn = d.axes[axis].angle;
-        const QFont& font = d.axes[axis].numfont;
-        const QColor& colour = d.axes[axis].axistextcolor;
-        const QHash<QString, QString>& labels = d.axes[axis].alabel;
-        QStringList& keys = d.alabelindex[axis];
-        const int decimals = d.axes[axis].dpauto ? -1 : d.axes[axis].dp;
-        const QString& scaleText = d.axes[axis].scaleexpr;
-        Expression scale;
-        scale.setNoError();
-
-        std::optional<TimeLabels> dates;
-        if (mode == AxisTime) {
-            QString format
-                = d.axes[axis].axistimeformat.isEmpty() ? ticks.format : d.axes[axis].axistimeformat;
-            // Typed formats spell a line break as backslash-n.
-            format.replace(QLatin1String("\\n"), QLatin1String("\n"));
-            dates.emplace(format);
-        }
-
-        for (double v : ticks.numbered()) {
-            const double p = map(v);
-            if (nearArrow(p))
-                continue;
-            QPointF at;
-            if (throughZero) {
-                at = axis == AxisX1 ? QPointF(p, zeroCross - L - off) : QPointF(zeroCross - L - off - 3, p);
-            } else {
-                switch (axis) {
-                case AxisX1:
-                    at = QPointF(p, bottom - off);
-                    break;
-                case AxisY1:
-                    at = QPointF(left - off - 3, p);
-                    break;
-                case AxisX2:
-                    at = QPointF(p, top + off);
-                    break;
-                default:
-                    at = QPointF(right + off + 3, p);
-                    break;
-                }
-            }
-
-            QSizeF size;
-            if (dates) {
-                const QString text = (*dates)(v);
-                keys.append(text);
-                const auto label = labels.constFind(text);
-                size = drawText(painter, label != labels.cend() ? *label : text, at.x(), at.y(), anchor, turn,
-                                font, colour);
-            } else {
-                // The axis lines of frame style 1 meet at 0: no number there.
-                if (framestyle == 1 && v == 0)
-                    continue;
-                double s = d.axes[axis].smalllog && v == ticks.lmo ? 0 : v;
-                if (!scaleText.isEmpty()) {
-                    M->setVar(QStringLiteral("v"), s);
-                    // "v" first: with a full variable table the controller's
-                    // other variables must not crowd it out.
-                    scale.setVar("v", s);
-                    scale.setVars(M->GV);
-                    if (scale.parse(scaleText))
-                        s = scale.resultValue();
-                }
-                const QString key = QString::fromStdString(CNumber::format("%g", s));
-                keys.append(key);
-                const auto label = labels.constFind(key);
-                if (label != labels.cend())
-                    size = drawText(painter, *label, at.x(), at.y(), anchor, turn, font, colour);
-                else
-                    size = drawNumber(painter, s, at.x(), at.y(), anchor, turn, font, colour,
-                                      d.axes[axis].expoff, decimals);
-            }
-            W = std::max(W, size.width());
-            H = std::max(H, size.height());
-        }
-    }
-
+    if (t->lo < 0 && 0 < t->hi && a.zeroline)
+        strokeZeroLine(place, painter);
+    if (place.carriesTicks && a.ticks)
+        strokeTicks(place, painter, ticks.A, everyTick, a.ticklength, a.tickstyle, a.ticksboth, a.tickwidth,
+                    a.tickcolor);
+    QSizeF numbers(0, 0);
+    if (place.carriesTicks && a.numbers)
+        numbers = drawNumbers(place, painter, ticks);
     // Minor ticks: only the inside, outside and across styles exist for them.
-    if (carriesTicks && d.axes[axis].mticks) {
-        const int style
-            = d.axes[axis].tickstyle == 1 || d.axes[axis].tickstyle == 2 ? d.axes[axis].tickstyle : 0;
-        strokeTicks(ticks.MA, d.axes[axis].smalllog != 0, d.axes[axis].mticklength, style,
-                    d.axes[axis].mticksboth, d.axes[axis].mtickwidth, d.axes[axis].mtickcolor);
+    if (place.carriesTicks && a.mticks) {
+        const int style = a.tickstyle == 1 || a.tickstyle == 2 ? a.tickstyle : 0;
+        strokeTicks(place, painter, ticks.MA, a.smalllog ? ticks.lmo : everyTick, a.mticklength, style,
+                    a.mticksboth, a.mtickwidth, a.mtickcolor);
     }
-
-    // Title.
-    if (d.axes[axis].text) {
-        const bool fromWindow = d.axes[axis].textoffwindow != 0;
-        const TitlePlacement tp
-            = titlePlacement[axis][(d.axes[axis].fliptext ? 2 : 0) + (fromWindow ? 1 : 0)];
-        const double off = d.axes[axis].textoff;
-        QPointF at;
-        switch (axis) {
-        case AxisX1:
-            at = fromWindow ? QPointF(left + width / 2, off) : QPointF(left + width / 2, bottom - H - off);
-            break;
-        case AxisY1:
-            at = fromWindow ? QPointF(off, bottom + height / 2)
-                            : QPointF(left - W - off - 5, bottom + height / 2);
-            break;
-        case AxisX2:
-            at = fromWindow ? QPointF(left + width / 2, bounds.height() - off)
-                            : QPointF(left + width / 2, top + off + H);
-            break;
-        default:
-            at = fromWindow ? QPointF(bounds.width() - off, bottom + height / 2)
-                            : QPointF(right + off + W + 5, bottom + height / 2);
-            break;
-        }
-        drawText(painter, d.axes[axis].axistext, at.x(), at.y(), tp.anchor, tp.angle, d.axes[axis].textfont,
-                 d.axes[axis].axistextcolor);
-    }
-    return QSizeF(W, H);
+    if (a.text)
+        drawTitle(*this, painter, axis, numbers);
+    return numbers;
 }
 
 // --- text output ------------------------------------------------------------------------
