@@ -7,6 +7,7 @@
 #include "model/DataBuffer.h"
 #include "model/ManagerServices.h"
 #include "model/VexaDocument.h"
+#include "view/GraphHost.h"
 #include "view/GraphWidget.h"
 
 #include <QApplication>
@@ -24,7 +25,7 @@ namespace {
 
 constexpr long kPoints = 1000000;
 
-class ToolChoice : public ManagerServices {
+class ToolChoice : public ManagerServices, public GraphHost {
 public:
     QString tool;
     QString mouseModeTitle() const override { return tool; }

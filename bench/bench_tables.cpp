@@ -30,15 +30,15 @@ void BM_PointTableOfAMillionPoints(benchmark::State& state)
     QImage screen(420, 640, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         state.PauseTiming();
-        m.PD = &empty;
+        m.current.document = &empty;
         m.update();
         state.ResumeTiming();
-        m.PD = &big;
+        m.current.document = &big;
         m.update();
         QPainter painter(&screen);
         m.pointTable()->render(&painter);
     }
-    m.PD = nullptr;
+    m.current.document = nullptr;
 }
 BENCHMARK(BM_PointTableOfAMillionPoints)->Unit(benchmark::kMillisecond);
 

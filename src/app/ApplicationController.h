@@ -1,20 +1,21 @@
 #pragma once
 
 // What a document window asks of the application controller, beyond what
-// the model and the view ask (ManagerServices): becoming the current
+// the model (ManagerServices) and the graph (GraphHost) ask: becoming the current
 // document, the shared tool palette, the rescale command and the axis
 // values of the cursor. The application's controller derives from this
 // class; a document window talks to whichever controller the application
 // made, and never to a concrete one.
 
 #include "model/ManagerServices.h"
+#include "view/GraphHost.h"
 
 #include <QString>
 #include <QStringList>
 
 class VexaDocument;
 
-class ApplicationController : public ManagerServices {
+class ApplicationController : public ManagerServices, public GraphHost {
 public:
     // The document whose window was put together last; the launch applies
     // the command-line options to it.
@@ -33,6 +34,10 @@ public:
     // Makes the document current with its main document (ManagerServices);
     // every application controller does it its own way.
     void setCurrentDoc(VexaDocument* document, VexaDocument* main) override = 0;
+
+    // The "WindowToolbar" preference: document windows hide their own tool
+    // strip and value read-out.
+    virtual bool toolbarSwitch() const { return false; }
 
     // Selects the tool of that title in the application's palette; nothing
     // for a title the palette does not have.

@@ -13,13 +13,13 @@ AxisLabelTableModel::AxisLabelTableModel(Manager& manager, std::function<int()> 
 int AxisLabelTableModel::axisShown() const
 {
     const int a = axis_ ? axis_() : -1;
-    return manager_.PD && a >= 0 && a < 4 ? a : -1;
+    return manager_.current.document && a >= 0 && a < 4 ? a : -1;
 }
 
 int AxisLabelTableModel::rowTotal() const
 {
     const int a = axisShown();
-    return a < 0 ? 0 : int(manager_.PD->alabelindex[std::size_t(a)].size());
+    return a < 0 ? 0 : int(manager_.current.document->alabelindex[std::size_t(a)].size());
 }
 
 QString AxisLabelTableModel::text(int row, int column) const
@@ -27,13 +27,13 @@ QString AxisLabelTableModel::text(int row, int column) const
     const int a = axisShown();
     if (a < 0)
         return QString();
-    const QStringList& keys = manager_.PD->alabelindex[std::size_t(a)];
+    const QStringList& keys = manager_.current.document->alabelindex[std::size_t(a)];
     if (row >= keys.size())
         return QString();
     if (column == 0)
         return keys[row];
     if (column == replacementColumn)
-        return manager_.PD->axes[std::size_t(a)].alabel.value(keys[row]);
+        return manager_.current.document->axes[std::size_t(a)].alabel.value(keys[row]);
     return QString();
 }
 
@@ -44,7 +44,7 @@ bool AxisLabelTableModel::editable(int column) const
 
 bool AxisLabelTableModel::edit(int row, int column, const QString& text)
 {
-    VexaDocument* d = manager_.PD;
+    VexaDocument* d = manager_.current.document;
     if (manager_.noedit || !d)
         return false;
     const int a = axisShown();

@@ -25,12 +25,12 @@ BufferListModel::BufferListModel(Manager& manager, QObject* parent)
 
 int BufferListModel::rowTotal() const
 {
-    return manager_.PD ? manager_.PD->bufferCount() : 0;
+    return manager_.current.document ? manager_.current.document->bufferCount() : 0;
 }
 
 QString BufferListModel::text(int row, int column) const
 {
-    const VexaDocument* d = manager_.PD;
+    const VexaDocument* d = manager_.current.document;
     const DataBuffer* b = d && row < d->bufferCount() ? d->DB[std::size_t(row)].get() : nullptr;
     if (!b)
         return QString();
@@ -62,7 +62,7 @@ QString BufferListModel::text(int row, int column) const
 
 QString BufferListModel::editText(int row, int column) const
 {
-    const VexaDocument* d = manager_.PD;
+    const VexaDocument* d = manager_.current.document;
     if (column == Source && d && row < d->bufferCount())
         return d->DB[std::size_t(row)]->source;
     return text(row, column);
@@ -70,7 +70,7 @@ QString BufferListModel::editText(int row, int column) const
 
 std::optional<QColor> BufferListModel::textColor(int row) const
 {
-    const VexaDocument* d = manager_.PD;
+    const VexaDocument* d = manager_.current.document;
     if (!d || row >= d->bufferCount() || d->DB[std::size_t(row)]->show)
         return std::nullopt;
     QColor faint = QGuiApplication::palette().color(QPalette::Text);
@@ -85,7 +85,7 @@ bool BufferListModel::editable(int column) const
 
 bool BufferListModel::edit(int row, int column, const QString& text)
 {
-    VexaDocument* d = manager_.PD;
+    VexaDocument* d = manager_.current.document;
     if (manager_.noedit || !d || row >= d->bufferCount())
         return false;
     DataBuffer& b = *d->DB[std::size_t(row)];

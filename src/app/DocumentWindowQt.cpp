@@ -314,7 +314,7 @@ void DocumentWindowQt::windowDidBecomeMain()
     // or a dialog) keeps its current text box, graphic and sub-view; only a
     // window of another document makes its own document current.
     VexaDocument* main = d.MPD ? d.MPD : &d;
-    if (!controller_.PD || controller_.MPD != main)
+    if (!controller_.current.document || controller_.current.main != main)
         controller_.setCurrentDoc(&d, main);
     followController();
     graph_->displayNow();

@@ -1,6 +1,6 @@
 #include "app/KeyCatchPanel.h"
 
-#include "model/ManagerServices.h"
+#include "view/GraphHost.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -12,7 +12,7 @@
 #include <QTextEdit>
 #include <QWidget>
 
-KeyCatchPanel::KeyCatchPanel(ManagerServices& controller, QWidget* panel)
+KeyCatchPanel::KeyCatchPanel(GraphHost& controller, QWidget* panel)
         : QObject(panel)
         , controller_(controller)
         , panel_(panel)

@@ -15,13 +15,13 @@
 
 #include <QObject>
 
-class ManagerServices;
+class GraphHost;
 class QWidget;
 
 class KeyCatchPanel : public QObject {
 public:
     // Watches the panel window for as long as both live.
-    KeyCatchPanel(ManagerServices& controller, QWidget* panel);
+    KeyCatchPanel(GraphHost& controller, QWidget* panel);
 
     // The tool key a key's text stands for: a letter A to Z or a to z, folded
     // to small; -1 for anything else (a digit, Return, an empty text).
@@ -35,6 +35,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    ManagerServices& controller_;
+    GraphHost& controller_;
     QWidget* panel_;
 };

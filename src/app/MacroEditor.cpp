@@ -494,7 +494,7 @@ void MacroEditor::ma_clr()
 
 void MacroEditor::ma_insertStyle()
 {
-    VexaDocument* document = manager_.PD;
+    VexaDocument* document = manager_.current.document;
     if (!document || selectedRow() < 0)
         return;
     // The page size is that of the window, which a sub-view shares with its

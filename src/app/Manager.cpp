@@ -67,8 +67,8 @@ Manager::Manager()
     pointRows_->waitWhileHidden([this] { return panes_.dataTable && panes_.dataTable->isVisible(); });
     // Points marked in the table are marked in the graph.
     connect(pointSelection_, &QItemSelectionModel::selectionChanged, this, [this] {
-        if (PD && !noedit)
-            PD->replot();
+        if (current.document && !noedit)
+            current.document->replot();
     });
 
     panelContext_ = makePanelContext();
@@ -87,9 +87,9 @@ Manager::~Manager()
         delete w.data();
     windows_.clear();
     documents_.clear();
-    PD = MPD = CPD = startPD = nullptr;
-    T = nullptr;
-    G = nullptr;
+    current.document = current.main = current.drawing = startPD = nullptr;
+    current.text = nullptr;
+    current.graphic = nullptr;
 
     if (helpView)
         delete helpView->window();
@@ -184,32 +184,6 @@ void Manager::documentOpened(VexaDocument* document)
 
 namespace {
 
-// The document itself or one of its sub-views, at any depth.
-bool belongsTo(const VexaDocument* d, const VexaDocument* document)
-{
-    for (int depth = 0; d && depth < 64; ++depth) {
-        if (d == document)
-            return true;
-        if (!d->subview || d->MPD == d)
-            return false;
-        d = d->MPD;
-    }
-    return false;
-}
-
-template <typename Item>
-bool ownsItem(const VexaDocument& document, const Item* item,
-              const std::vector<std::unique_ptr<Item>> VexaDocument::*list)
-{
-    for (const auto& i : document.*list)
-        if (i.get() == item)
-            return true;
-    for (const auto& sub : document.SPD)
-        if (sub && ownsItem(*sub, item, list))
-            return true;
-    return false;
-}
-
 // The shown document window that is to follow a closed one as the current
 // document: the active one when it is a document window, else the last one
 // opened; none while every window is hidden (a run without windows keeps
@@ -243,40 +217,35 @@ void Manager::documentClosed(VexaDocument* document)
 {
     if (!document)
         return;
-    // A macro acting on the document (or a sub-view of it) lets go of it
-    // before it is destroyed; its run ends after the command it is in.
-    Macro::documentWillClose(document);
     documents_.erase(std::remove(documents_.begin(), documents_.end(), document), documents_.end());
     document->undoManager().setChangeHandler({});
-
-    // Nothing may keep pointing at the closed document, its sub-views or
-    // the items they own.
-    forgetItemsOf(*this, *document);
-    if (T && ownsItem(*document, T, &VexaDocument::T))
-        T = nullptr;
-    if (G && ownsItem(*document, G, &VexaDocument::G))
-        G = nullptr;
-    if (belongsTo(PD, document) || belongsTo(MPD, document)) {
-        PD = MPD = nullptr;
-        T = nullptr;
-        G = nullptr;
-        SV.insert(QStringLiteral("document"), QString());
-    }
-    if (belongsTo(CPD, document))
-        CPD = nullptr;
-    if (belongsTo(startPD, document))
-        startPD = nullptr;
+    forget(*document);
     // The inspector does not stay empty after a window is closed: another
     // shown window's document becomes current at once, as a click on it
     // would make it. (A window going with the application hands nothing on.)
     const auto* closing = dynamic_cast<const DocumentWindowQt*>(document->W);
-    if (!PD && closing && closing->isClosed())
+    if (!current.document && closing && closing->isClosed())
         if (DocumentWindowQt* next = windowInFront(windows()))
             setCurrentDoc(&next->document(), &next->document());
     refreshUndoActions();
     update();
-    if (!PD)
+    if (!current.document)
         clearReadOuts();
+}
+
+bool Manager::forget(VexaDocument& document)
+{
+    // A macro acting on the document (or a sub-view of it) lets go of it
+    // before it is destroyed: its timer stops, its perl job's result is
+    // dropped, and its run ends after the command it is in.
+    Macro::documentWillClose(&document);
+    forgetItemsOf(*this, document);
+    if (CurrentObjects::liesIn(startPD, &document))
+        startPD = nullptr;
+    if (!current.forget(document))
+        return false;
+    SV.insert(QStringLiteral("document"), QString());
+    return true;
 }
 
 const GraphicSettings* Manager::graphicSettings() const
@@ -294,23 +263,14 @@ void Manager::itemTakenAway(const void* item)
 
 void Manager::setCurrentDoc(VexaDocument* document, VexaDocument* main)
 {
-    setCurrentText(nullptr);
-    setCurrentGraphic(nullptr);
-    SV.insert(QStringLiteral("document"), QString());
     {
+        // The panels refresh for the new document without taking their
+        // controls' values back into it.
         const auto held = panelContext().holdEdits();
-        if (document && main) {
-            PD = document;
-            MPD = main;
-            CPD = document;
-            update();
-            const QString path = filePathOf(document);
-            if (!path.isEmpty())
-                SV.insert(QStringLiteral("document"), path);
-        } else {
-            PD = MPD = CPD = nullptr;
-        }
+        ManagerServices::setCurrentDoc(document, main);
     }
+    // The string variable follows: the current document's file, or empty.
+    SV.insert(QStringLiteral("document"), filePathOf(current.document));
     refreshUndoActions();
 }
 
@@ -320,9 +280,9 @@ void Manager::update()
 {
     // A text box made current (pressed, made by the text tool, stepped to)
     // is where the font panel's picks go from then on.
-    if (T != fontPanelBox_) {
-        fontPanelBox_ = T;
-        if (T)
+    if (current.text != fontPanelBox_) {
+        fontPanelBox_ = current.text;
+        if (current.text)
             textFormat->takeFontPanel();
     }
     inspectors_->refresh();
@@ -338,10 +298,10 @@ void Manager::update()
 
 void Manager::showCurrentBuffer()
 {
-    if (!PD || !panes_.dataBuffer)
+    if (!current.document || !panes_.dataBuffer)
         return;
-    if (DataBuffer* b = PD->getCurrentDataBuffer()) {
-        panes_.dataBuffer->setText(QString::number(PD->current));
+    if (DataBuffer* b = current.document->getCurrentDataBuffer()) {
+        panes_.dataBuffer->setText(QString::number(current.document->current));
         panes_.dataPoints->setText(QString::number(b->nop()));
         panes_.dataComment->setText(b->comment);
     } else {
@@ -388,9 +348,9 @@ void Manager::selectMouseMode(const QString& title)
 
 void Manager::mouseModeDidChange(VexaDocument* /*sender*/)
 {
-    T = nullptr;
-    if (PD)
-        PD->replot();
+    current.text = nullptr;
+    if (current.document)
+        current.document->replot();
     const Tool tool = mouseTool();
     if (tool == Tool::NormX || tool == Tool::NormY) {
         axisBothWarn();
@@ -408,12 +368,12 @@ void Manager::mouseModeDidChange(VexaDocument* /*sender*/)
     } else if (tool == Tool::BgSub) {
         inspectors_->show(InspectorKey::Normalize);
     }
-    if (PD) {
+    if (current.document) {
         // Keys go to the graph, except while the text tool types into a box.
         if (tool != Tool::Text)
-            if (DocumentWindowQt* w = windowOf(PD))
+            if (DocumentWindowQt* w = windowOf(current.document))
                 w->graphWidget().setFocus(Qt::OtherFocusReason);
-        if (auto* view = dynamic_cast<VexaView*>(PD->PV))
+        if (auto* view = dynamic_cast<VexaView*>(current.document->PV))
             view->haveoloc = 0;
     }
     for (VexaDocument* d : documents_)
@@ -488,7 +448,7 @@ bool Manager::axisBothWarn()
 
 bool Manager::noSelectWarn()
 {
-    if (!PD) {
+    if (!current.document) {
         Alert::beep();
         return false;
     }
@@ -505,7 +465,7 @@ bool Manager::noSelectWarn()
 
 void Manager::bSelectAll()
 {
-    if (!PD) {
+    if (!current.document) {
         Alert::beep();
         return;
     }
@@ -515,22 +475,22 @@ void Manager::bSelectAll()
         all.select(bufferRows_->index(0, 0), bufferRows_->index(rows - 1, bufferRows_->columnCount() - 1));
     bufferSelection_->select(all, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     update();
-    PD->replot();
+    current.document->replot();
 }
 
 // --- values and variables -----------------------------------------------------------------------------
 
 QString Manager::getValue(int axis, int mode, double coordinate) const
 {
-    if (!PD)
+    if (!current.document)
         return QString();
-    const double value = ValueReadouts::axisValue(PD, axis, coordinate);
+    const double value = ValueReadouts::axisValue(current.document, axis, coordinate);
     return mode == AxisTime ? timeText(value) : formatNumberAuto(value);
 }
 
 UndoManager* Manager::currentUndoManager() const
 {
-    return PD ? &PD->undoManager() : nullptr;
+    return current.document ? &current.document->undoManager() : nullptr;
 }
 
 void Manager::refreshUndoActions()

@@ -23,6 +23,7 @@
 #include "app/DataTableView.h"
 #include "app/FontChange.h"
 #include "app/LaunchOptions.h"
+#include "app/PointTableModel.h"
 #include "app/Preferences.h"
 #include "app/TextFormat.h"
 #include "io/ImportOutcome.h"
@@ -76,7 +77,6 @@ class QTableView;
 class QTextBrowser;
 class QWidget;
 class QueryEditor;
-class PointTableModel;
 class VexaView;
 class UndoManager;
 namespace DocumentArchive {
@@ -110,8 +110,6 @@ public:
     QHash<QString, QString> SV;
 
     // --- counters and flags -------------------------------------------------------------
-    int dataViewXFormat = 0; // display formats of the point table's columns
-    int dataViewYFormat = 0;
     int pasteoffset = 0; // offset of the next pasted graphic
     std::uint8_t noedit = 0; // 1 while documents, inspectors or panes are switched
     // Wait flag of the perl bridge: a perl job clears it from its own thread.
@@ -244,6 +242,12 @@ public:
     // --- current objects ----------------------------------------------------------------------
     void setCurrentDoc(VexaDocument* document, VexaDocument* main) override;
     // setCurrentText and setCurrentGraphic: ManagerServices.
+    // Lets go of the document, its sub-views and their items wherever the
+    // controller holds them: what is current, the start document, the
+    // panels, and the macros working on them (their timers stop, their perl
+    // jobs' results are dropped). True when the current document was among
+    // them; nothing is made current in its place.
+    bool forget(VexaDocument& document);
 
     // --- refresh ---------------------------------------------------------------------------------
     void update() override;
@@ -272,6 +276,8 @@ public:
     // The point table's x or y column between numbers and dates.
     void toggleDataViewX();
     void toggleDataViewY();
+    // How the point table's value columns show their values.
+    const PointTableModel::Formats& pointFormats() const;
     // Widens or narrows a value column of the point table to what it shows.
     void fitPointColumn(int column);
     // Deletes the current buffer's points whose rows are selected in the

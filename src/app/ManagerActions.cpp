@@ -123,7 +123,8 @@ Outcome Manager::writeDocument(VexaDocument& document, const QString& path)
         w->setDocumentEdited(false);
     }
     noteRecentFile(path);
-    if (PD && (PD == &document || PD->MPD == &document) && !PD->subview)
+    if (current.document && (current.document == &document || current.document->MPD == &document)
+        && !current.document->subview)
         SV.insert(QStringLiteral("document"), path);
     return Outcome::done();
 }
@@ -133,8 +134,8 @@ QString Manager::askDocumentPath(VexaDocument& document)
     FilePanelRequest r;
     r.kind = FilePanelRequest::Save;
     r.title = QStringLiteral("Save As");
-    const QString current = filePathOf(&document);
-    r.directory = current.isEmpty() ? panelDirectory() : current;
+    const QString file = filePathOf(&document);
+    r.directory = file.isEmpty() ? panelDirectory() : file;
     r.suffix = documentSuffix;
     const QStringList paths = filePanel(r);
     return paths.isEmpty() ? QString() : paths.front();
@@ -151,26 +152,26 @@ VexaDocument* mainDocumentOf(VexaDocument* document)
 
 bool Manager::saveDocument()
 {
-    if (!MPD) {
+    if (!current.main) {
         Alert::beep();
         return false;
     }
-    const QString path = filePathOf(MPD);
+    const QString path = filePathOf(current.main);
     if (path.isEmpty())
         return saveDocumentAs();
-    return !Alert::show(writeDocument(*MPD, path));
+    return !Alert::show(writeDocument(*current.main, path));
 }
 
 bool Manager::saveDocumentAs()
 {
-    if (!MPD) {
+    if (!current.main) {
         Alert::beep();
         return false;
     }
-    const QString path = askDocumentPath(*MPD);
-    if (path.isEmpty() || !MPD)
+    const QString path = askDocumentPath(*current.main);
+    if (path.isEmpty() || !current.main)
         return false;
-    return !Alert::show(writeDocument(*MPD, path));
+    return !Alert::show(writeDocument(*current.main, path));
 }
 
 Outcome Manager::saveDocument(VexaDocument* document)
@@ -199,7 +200,7 @@ Outcome Manager::saveDocumentAs(VexaDocument* document, const QString& path)
 
 void Manager::closeDocument()
 {
-    if (DocumentWindowQt* w = windowOf(PD))
+    if (DocumentWindowQt* w = windowOf(current.document))
         w->close();
     else
         Alert::beep();
@@ -207,7 +208,7 @@ void Manager::closeDocument()
 
 void Manager::printDocument()
 {
-    DocumentWindowQt* w = windowOf(MPD);
+    DocumentWindowQt* w = windowOf(current.main);
     if (!w) {
         Alert::beep();
         return;
@@ -249,7 +250,7 @@ namespace {
 // is no document to import into.
 QStringList askImportFiles(Manager& m, const QString& title, const QString& directory, QWidget* accessory)
 {
-    if (!m.PD) {
+    if (!m.current.document) {
         Alert::beep();
         return {};
     }
@@ -274,11 +275,12 @@ void Manager::importFile()
         // The import reports what it cannot read; a file without numbers
         // adds nothing.
         for (const QString& path : paths)
-            if (PD)
-                tellImport(*PD, ASCIIImport::importFile(*PD, panelAccessories().asciiOptions(path)));
+            if (current.document)
+                tellImport(*current.document,
+                           ASCIIImport::importFile(*current.document, panelAccessories().asciiOptions(path)));
     }
     // Also after Cancel: the panel opens next time as it was left.
-    if (PD)
+    if (current.document)
         panelAccessories().storeAscii(UserDefaults::standard());
 }
 
@@ -298,11 +300,12 @@ void Manager::binaryImport()
         UserDefaults::standard().synchronize();
         const PanelAccessories::BinarySettings b = panelAccessories().binarySettings();
         for (const QString& path : paths)
-            if (PD)
-                Alert::show(BinaryImport::binaryImport(*PD, path, b.type, b.mode, b.swap, b.columns,
-                                                       QString(), QString(), AlertQuestions::instance()));
+            if (current.document)
+                Alert::show(BinaryImport::binaryImport(*current.document, path, b.type, b.mode, b.swap,
+                                                       b.columns, QString(), QString(),
+                                                       AlertQuestions::instance()));
     }
-    if (PD)
+    if (current.document)
         panelAccessories().storeBinary(UserDefaults::standard());
 }
 
@@ -312,7 +315,7 @@ void Manager::exportASCII()
 {
     if (!noSelectWarn()) {
         // Without a document noSelectWarn has beeped already.
-        if (PD)
+        if (current.document)
             Alert::beep();
         return;
     }
@@ -321,9 +324,9 @@ void Manager::exportASCII()
     r.title = QStringLiteral("Export ASCII");
     r.directory = panelDirectory();
     const QStringList paths = filePanel(r);
-    if (paths.isEmpty() || !PD)
+    if (paths.isEmpty() || !current.document)
         return;
-    Alert::show(ASCIIExportFile::exportASCII(*PD, paths.front()));
+    Alert::show(ASCIIExportFile::exportASCII(*current.document, paths.front()));
 }
 
 namespace {
@@ -332,7 +335,7 @@ enum class PictureKind { PDF, EPS, JPG, PNG };
 
 void exportPicture(Manager& m, PictureKind kind)
 {
-    if (!m.MPD) {
+    if (!m.current.main) {
         Alert::beep();
         return;
     }
@@ -354,9 +357,9 @@ void exportPicture(Manager& m, PictureKind kind)
     if (bitmap)
         r.accessory = m.panelAccessories().resolutionAccView;
     const QStringList paths = m.filePanel(r);
-    if (paths.isEmpty() || !m.MPD)
+    if (paths.isEmpty() || !m.current.main)
         return;
-    VexaDocument& d = *m.MPD;
+    VexaDocument& d = *m.current.main;
     Outcome saved;
     switch (kind) {
     case PictureKind::PDF:
@@ -401,28 +404,28 @@ void Manager::savePNG()
 
 void Manager::rescale(VexaDocument* /*sender*/)
 {
-    if (!PD) {
+    if (!current.document) {
         Alert::beep();
         return;
     }
-    PD->rescale(true, axis12());
-    PD->replot();
+    current.document->rescale(true, axis12());
+    current.document->replot();
 }
 
 void Manager::upscale()
 {
-    if (!PD) {
+    if (!current.document) {
         Alert::beep();
         return;
     }
-    PD->upscale(10.0, ZoomXY, axis12(), true);
+    current.document->upscale(10.0, ZoomXY, axis12(), true);
 }
 
 void Manager::downscale()
 {
-    if (!PD) {
+    if (!current.document) {
         Alert::beep();
         return;
     }
-    PD->downscale(10.0, ZoomXY, axis12());
+    current.document->downscale(10.0, ZoomXY, axis12());
 }

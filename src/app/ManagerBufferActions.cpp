@@ -96,7 +96,7 @@ void Manager::buildBufferMenus()
 std::vector<int> Manager::selectedBuffers() const
 {
     std::vector<int> rows = selectedBufferRows();
-    const int count = PD ? PD->bufferCount() : 0;
+    const int count = current.document ? current.document->bufferCount() : 0;
     rows.erase(std::remove_if(rows.begin(), rows.end(), [count](int r) { return r < 0 || r >= count; }),
                rows.end());
     return rows;
@@ -105,8 +105,8 @@ std::vector<int> Manager::selectedBuffers() const
 void Manager::refreshCurrent()
 {
     update();
-    if (PD)
-        PD->replot();
+    if (current.document)
+        current.document->replot();
 }
 
 namespace {
@@ -126,13 +126,13 @@ bool haveDocument(const VexaDocument* document)
 
 void Manager::setShown(std::optional<bool> everyBuffer, bool selected)
 {
-    if (!haveDocument(PD))
+    if (!haveDocument(current.document))
         return;
     if (everyBuffer)
-        for (const auto& b : PD->DB)
+        for (const auto& b : current.document->DB)
             b->show = *everyBuffer ? 1 : 0;
     for (int row : selectedBuffers())
-        PD->DB[std::size_t(row)]->show = selected ? 1 : 0;
+        current.document->DB[std::size_t(row)]->show = selected ? 1 : 0;
     refreshCurrent();
 }
 
@@ -160,7 +160,7 @@ void Manager::bHideSel()
 
 void Manager::bDelete()
 {
-    if (!haveDocument(PD))
+    if (!haveDocument(current.document))
         return;
     const std::vector<int> rows = selectedBuffers();
     if (rows.empty()) {
@@ -170,25 +170,25 @@ void Manager::bDelete()
     // The rows would stand for the buffers that moved up into them.
     bufferSelection_->clearSelection();
     // One step of Edit > Undo brings them back where they were.
-    UndoableEdits::removeBuffers(*PD, rows, UndoStep::DeleteBuffers);
+    UndoableEdits::removeBuffers(*current.document, rows, UndoStep::DeleteBuffers);
     refreshCurrent();
 }
 
 void Manager::bDuplicte()
 {
-    if (!haveDocument(PD))
+    if (!haveDocument(current.document))
         return;
     for (int row : selectedBuffers())
-        PD->duplicateBuffer(row);
+        current.document->duplicateBuffer(row);
     refreshCurrent();
 }
 
 void Manager::bRemoveError()
 {
-    if (!haveDocument(PD))
+    if (!haveDocument(current.document))
         return;
     for (int row : selectedBuffers())
-        PD->DB[std::size_t(row)]->deleteError();
+        current.document->DB[std::size_t(row)]->deleteError();
     refreshCurrent();
 }
 
@@ -196,7 +196,7 @@ void Manager::bRemoveError()
 
 void Manager::bSelectNone()
 {
-    if (!haveDocument(PD))
+    if (!haveDocument(current.document))
         return;
     bufferSelection_->clearSelection();
     refreshCurrent();
@@ -204,11 +204,11 @@ void Manager::bSelectNone()
 
 void Manager::bSelectInvert()
 {
-    if (!haveDocument(PD))
+    if (!haveDocument(current.document))
         return;
     const std::vector<int> selected = selectedBuffers();
     std::vector<int> inverted;
-    for (int i = 0; i < PD->bufferCount(); ++i)
+    for (int i = 0; i < current.document->bufferCount(); ++i)
         if (!std::binary_search(selected.begin(), selected.end(), i))
             inverted.push_back(i);
     setSelectedBufferRows(inverted);
@@ -219,45 +219,45 @@ void Manager::bSelectInvert()
 
 void Manager::bMoveUp()
 {
-    if (!haveDocument(PD))
+    if (!haveDocument(current.document))
         return;
-    const int c = PD->current;
-    if (c > 0 && c < PD->bufferCount()) {
-        std::swap(PD->DB[std::size_t(c)], PD->DB[std::size_t(c - 1)]);
-        PD->current = c - 1;
-        PD->replot();
+    const int c = current.document->current;
+    if (c > 0 && c < current.document->bufferCount()) {
+        std::swap(current.document->DB[std::size_t(c)], current.document->DB[std::size_t(c - 1)]);
+        current.document->current = c - 1;
+        current.document->replot();
     }
 }
 
 void Manager::bMoveDown()
 {
-    if (!haveDocument(PD))
+    if (!haveDocument(current.document))
         return;
-    const int c = PD->current;
-    if (c >= 0 && c + 1 < PD->bufferCount()) {
-        std::swap(PD->DB[std::size_t(c)], PD->DB[std::size_t(c + 1)]);
-        PD->current = c + 1;
-        PD->replot();
+    const int c = current.document->current;
+    if (c >= 0 && c + 1 < current.document->bufferCount()) {
+        std::swap(current.document->DB[std::size_t(c)], current.document->DB[std::size_t(c + 1)]);
+        current.document->current = c + 1;
+        current.document->replot();
     }
 }
 
 void Manager::newBuffer()
 {
-    if (PD)
-        PD->newBuffer();
+    if (current.document)
+        current.document->newBuffer();
 }
 
 void Manager::nextBuffer()
 {
-    if (PD)
-        PD->incCurrentDataBuffer();
+    if (current.document)
+        current.document->incCurrentDataBuffer();
     update();
 }
 
 void Manager::previousBuffer()
 {
-    if (PD)
-        PD->decCurrentDataBuffer();
+    if (current.document)
+        current.document->decCurrentDataBuffer();
     update();
 }
 
@@ -265,10 +265,7 @@ void Manager::previousBuffer()
 
 void Manager::forgetItem(VexaDocument& document, const void* item)
 {
-    if (T == item)
-        T = nullptr;
-    if (G == item)
-        G = nullptr;
+    current.forgetItem(item);
     itemTakenAway(item);
     document.undoManager().removeAllActionsWithTarget(item);
 }
@@ -287,24 +284,7 @@ Manager::HeldSubview Manager::detachSubview(VexaDocument& main, VexaDocument* su
                            [subview](const auto& s) { return s.get() == subview; });
     if (it == main.SPD.end())
         return held;
-    // A macro working on the sub-view lets go of it first.
-    Macro::documentWillClose(subview);
-    const auto letGo = [this](const void* item) {
-        if (T == item)
-            T = nullptr;
-        if (G == item)
-            G = nullptr;
-        itemTakenAway(item);
-    };
-    for (const auto& t : subview->T)
-        letGo(t.get());
-    for (const auto& g : subview->G)
-        letGo(g.get());
-    if (CPD == subview)
-        CPD = &main;
-    if (startPD == subview)
-        startPD = nullptr;
-    if (PD == subview || MPD == subview)
+    if (forget(*subview))
         setCurrentDoc(&main, &main);
 
     held.place = int(it - main.SPD.begin());
@@ -401,14 +381,14 @@ void Manager::registerSubviewsOut(VexaDocument& main, const std::vector<VexaDocu
 
 void Manager::deleteSubview()
 {
-    if (!haveDocument(PD))
+    if (!haveDocument(current.document))
         return;
-    VexaDocument* main = PD->MPD;
-    if (!PD->subview || !main || main == PD) {
+    VexaDocument* main = current.document->MPD;
+    if (!current.document->subview || !main || main == current.document) {
         Alert::beep();
         return;
     }
-    VexaDocument* subview = PD;
+    VexaDocument* subview = current.document;
     setCurrentDoc(main, main);
     UndoableEdits::beginStep(*main, UndoStep::DeleteSubview);
     takeSubviewsUndoably(*main, {subview});
@@ -418,9 +398,9 @@ void Manager::deleteSubview()
 
 void Manager::deleteAllSubviews()
 {
-    if (!haveDocument(PD) || !haveDocument(MPD))
+    if (!haveDocument(current.document) || !haveDocument(current.main))
         return;
-    VexaDocument* main = MPD;
+    VexaDocument* main = current.main;
     setCurrentDoc(main, main);
     if (!main->SPD.empty()) {
         std::vector<VexaDocument*> all;
@@ -435,20 +415,20 @@ void Manager::deleteAllSubviews()
 
 void Manager::deleteAllTextObjects()
 {
-    if (!haveDocument(PD))
+    if (!haveDocument(current.document))
         return;
     // An editor open on a box lets go of it first.
-    for (const auto& item : PD->T)
+    for (const auto& item : current.document->T)
         if (auto* box = dynamic_cast<VexaTextView*>(item.get()); box && box->editor)
             box->editor->textBoxWillGoAway(*box);
     UndoableEdits::removeTextBoxes(
-        *PD, [](const TextBoxItem&) { return true; }, UndoStep::DeleteAllTexts);
+        *current.document, [](const TextBoxItem&) { return true; }, UndoStep::DeleteAllTexts);
 }
 
 void Manager::deleteAllGraphicObjects()
 {
-    if (!haveDocument(PD))
+    if (!haveDocument(current.document))
         return;
     UndoableEdits::removeGraphics(
-        *PD, [](const GraphicItem&) { return true; }, UndoStep::DeleteAllGraphics);
+        *current.document, [](const GraphicItem&) { return true; }, UndoStep::DeleteAllGraphics);
 }

@@ -222,7 +222,7 @@ void Manager::rebuildWindowList()
         QAction* a = windowMenu->addAction(title);
         a->setProperty(windowListEntry, true);
         a->setCheckable(true);
-        a->setChecked(MPD && &w->document() == MPD);
+        a->setChecked(current.main && &w->document() == current.main);
         QPointer<DocumentWindowQt> target(w);
         connect(a, &QAction::triggered, this, [target] {
             if (target)

@@ -140,7 +140,7 @@ void Manager::applicationDidFinishLaunching()
     if (options_.quit) {
         if (const Outcome timed = finishLaunchTimer(); !timed.ok())
             reportLaunchError(timed.message());
-        if (DocumentWindowQt* w = windowOf(PD))
+        if (DocumentWindowQt* w = windowOf(current.document))
             w->closeWithoutAsking();
         terminate(exitStatus_);
     }

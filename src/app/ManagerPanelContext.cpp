@@ -16,10 +16,10 @@ public:
     {
     }
 
-    VexaDocument* currentDocument() const override { return m_.PD; }
-    VexaDocument* mainDocument() const override { return m_.MPD; }
-    TextBoxItem* currentText() const override { return m_.T; }
-    GraphicItem* currentGraphic() const override { return m_.G; }
+    VexaDocument* currentDocument() const override { return m_.current.document; }
+    VexaDocument* mainDocument() const override { return m_.current.main; }
+    TextBoxItem* currentText() const override { return m_.current.text; }
+    GraphicItem* currentGraphic() const override { return m_.current.graphic; }
     DocumentWindowQt* windowOf(VexaDocument* document) const override { return Manager::windowOf(document); }
     NumericVariables& numericVariables() override { return m_.GV; }
     const ManagerServices& variableScope() const override { return m_; }

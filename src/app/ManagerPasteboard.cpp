@@ -102,7 +102,7 @@ QString Manager::graphicMimeType()
 
 void Manager::copy()
 {
-    if (!PD) {
+    if (!current.document) {
         Alert::beep();
         return;
     }
@@ -111,7 +111,7 @@ void Manager::copy()
     if (QApplication::activeWindow() == inspector) {
         std::vector<const DataBuffer*> buffers;
         for (int row : selectedBuffers())
-            buffers.push_back(PD->DB[std::size_t(row)].get());
+            buffers.push_back(current.document->DB[std::size_t(row)].get());
         if (buffers.empty())
             return;
         auto* data = new QMimeData;
@@ -122,7 +122,7 @@ void Manager::copy()
 
     // The current graphic, for documents of ours, with a PDF of the graph
     // for other programs.
-    if (auto* graphic = dynamic_cast<Graphic*>(G)) {
+    if (auto* graphic = dynamic_cast<Graphic*>(current.graphic)) {
         pasteoffset = 0;
         QString error;
         const QByteArray pdf = graphPDF(&error);
@@ -138,7 +138,7 @@ void Manager::copy()
     // vectors, bitmaps for the others.
     QString error;
     const QByteArray pdf = graphPDF(&error);
-    auto* view = pdf.isEmpty() ? nullptr : dynamic_cast<VexaView*>(MPD->PV);
+    auto* view = pdf.isEmpty() ? nullptr : dynamic_cast<VexaView*>(current.main->PV);
     const QImage picture = view ? PictureExport::image(*view, 72, false, &error) : QImage();
     if (picture.isNull()) {
         Alert::run(QStringLiteral("Copy Error"), error, {QStringLiteral("Ok")});
@@ -153,7 +153,7 @@ void Manager::copy()
 
 QByteArray Manager::graphPDF(QString* error) const
 {
-    auto* view = MPD ? dynamic_cast<VexaView*>(MPD->PV) : nullptr;
+    auto* view = current.main ? dynamic_cast<VexaView*>(current.main->PV) : nullptr;
     if (!view) {
         if (error)
             *error = QStringLiteral("the graph has no view to copy");
@@ -164,7 +164,7 @@ QByteArray Manager::graphPDF(QString* error) const
 
 void Manager::cut()
 {
-    auto* graphic = PD ? dynamic_cast<Graphic*>(G) : nullptr;
+    auto* graphic = current.document ? dynamic_cast<Graphic*>(current.graphic) : nullptr;
     if (!graphic) {
         Alert::beep();
         return;
@@ -175,7 +175,7 @@ void Manager::cut()
     clipboard()->setMimeData(data);
     const GraphicItem* cutOut = graphic;
     UndoableEdits::removeGraphics(
-        *PD, [cutOut](const GraphicItem& g) { return &g == cutOut; }, UndoStep::Cut);
+        *current.document, [cutOut](const GraphicItem& g) { return &g == cutOut; }, UndoStep::Cut);
     setCurrentGraphic(nullptr);
 }
 
@@ -223,14 +223,14 @@ void pasteText(MacroHost& host, VexaDocument& document, const QString& text)
 
 void Manager::paste()
 {
-    if (!PD) {
+    if (!current.document) {
         Alert::beep();
         return;
     }
     const QMimeData* data = clipboard()->mimeData();
     if (!data)
         return;
-    VexaDocument& d = *PD;
+    VexaDocument& d = *current.document;
 
     if (data->hasText()) {
         const auto before = UndoableEdits::buffersOf(d);

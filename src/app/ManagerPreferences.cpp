@@ -101,7 +101,9 @@ QColor Manager::paletteColor(int n) const
 
 void Manager::prefSetDefaultStyle()
 {
-    const DataBuffer* b = PD && PD->bufferCount() > 0 ? PD->getCurrentDataBuffer() : nullptr;
+    const DataBuffer* b = current.document && current.document->bufferCount() > 0
+        ? current.document->getCurrentDataBuffer()
+        : nullptr;
     if (!b) {
         Alert::beep();
         return;
@@ -134,8 +136,8 @@ void Manager::fontChanges(int tag)
 {
     if (tag == 2) {
         // Without a document the relay keeps whoever it served last.
-        if (PD)
-            fontChange->setReceiver(0, 2, PD->legend.legendfont, this);
+        if (current.document)
+            fontChange->setReceiver(0, 2, current.document->legend.legendfont, this);
     } else {
         if (const auto font = PreferencesWindow::defaultFontOfTag(tag))
             fontChange->setReceiver(0, tag, prefs_.fonts[std::size_t(*font)], this);
@@ -148,8 +150,8 @@ void Manager::receiveFont(const FontChange& relay)
 {
     const QFont font = relay.font();
     if (relay.fid() == 2) {
-        if (PD)
-            PD->setLegend(&LegendSettings::legendfont, font, VexaDocument::Redraw::Later);
+        if (current.document)
+            current.document->setLegend(&LegendSettings::legendfont, font, VexaDocument::Redraw::Later);
     } else {
         if (const auto changed = PreferencesWindow::defaultFontOfTag(relay.fid())) {
             prefs_.fonts[std::size_t(*changed)] = font;
@@ -159,14 +161,14 @@ void Manager::receiveFont(const FontChange& relay)
             preferencesWindow_->showDefaultFonts();
     }
     update();
-    if (PD)
-        PD->replot();
+    if (current.document)
+        current.document->replot();
 }
 
 void Manager::loadPartialFile(DocumentArchive::PartialLoadSection section)
 {
-    DocumentWindowQt* window = windowOf(PD);
-    if (!PD || !window) {
+    DocumentWindowQt* window = windowOf(current.document);
+    if (!current.document || !window) {
         Alert::beep();
         return;
     }
@@ -177,13 +179,13 @@ void Manager::loadPartialFile(DocumentArchive::PartialLoadSection section)
     r.suffix = QStringLiteral("vexa");
     const QStringList paths = filePanel(r);
     // The panel runs the event loop: the document may have gone meanwhile.
-    window = windowOf(PD);
-    if (paths.isEmpty() || !PD || !window)
+    window = windowOf(current.document);
+    if (paths.isEmpty() || !current.document || !window)
         return;
     // What the load replaces stays with its undo step, as one step with the
     // file's sub-views that join the document; their views stay with its
     // window.
-    VexaDocument& d = *PD;
+    VexaDocument& d = *current.document;
     std::vector<const VexaDocument*> subviewsBefore;
     for (const auto& sub : d.SPD)
         subviewsBefore.push_back(sub.get());

@@ -44,12 +44,12 @@ void togglePair(VexaDocument& d, int row, BufferStyle::Flag BufferStyle::*free, 
 void Manager::afterBufferToggle()
 {
     bufferRows_->reload();
-    PD->replot();
+    current.document->replot();
 }
 
 void Manager::toggleBuffer(int row)
 {
-    if (DataBuffer* b = bufferAt(PD, row)) {
+    if (DataBuffer* b = bufferAt(current.document, row)) {
         b->show = b->show ? 0 : 1;
         afterBufferToggle();
     }
@@ -57,51 +57,54 @@ void Manager::toggleBuffer(int row)
 
 void Manager::toggleXBelong(int row)
 {
-    if (DataBuffer* b = bufferAt(PD, row)) {
-        togglePair(*PD, row, &BufferStyle::freex, b->belongx);
+    if (DataBuffer* b = bufferAt(current.document, row)) {
+        togglePair(*current.document, row, &BufferStyle::freex, b->belongx);
         afterBufferToggle();
     }
 }
 
 void Manager::toggleYBelong(int row)
 {
-    if (DataBuffer* b = bufferAt(PD, row)) {
-        togglePair(*PD, row, &BufferStyle::freey, b->belongy);
+    if (DataBuffer* b = bufferAt(current.document, row)) {
+        togglePair(*current.document, row, &BufferStyle::freey, b->belongy);
         afterBufferToggle();
     }
 }
 
 void Manager::toggleLegend(int row)
 {
-    if (DataBuffer* b = bufferAt(PD, row)) {
-        PD->setBufferLegend(row, !b->plotlegend, VexaDocument::Redraw::Later);
+    if (DataBuffer* b = bufferAt(current.document, row)) {
+        current.document->setBufferLegend(row, !b->plotlegend, VexaDocument::Redraw::Later);
         afterBufferToggle();
     }
 }
 
 void Manager::setCurrentBuffer(int row)
 {
-    if (!PD)
+    if (!current.document)
         return;
     const auto held = panelContext().holdEdits();
-    PD->current = row >= 0 && row < PD->bufferCount() ? row : 0;
+    current.document->current = row >= 0 && row < current.document->bufferCount() ? row : 0;
     pointSelection_->clearSelection();
     bufferRows_->reload();
-    PD->replot();
+    current.document->replot();
 }
 
 void Manager::toggleDataViewX()
 {
-    dataViewXFormat = dataViewXFormat == 1 ? 0 : 1;
-    pointRows_->reload();
+    pointRows_->toggleDates(PointTableModel::XValue);
     fitPointColumn(PointTableModel::XValue);
 }
 
 void Manager::toggleDataViewY()
 {
-    dataViewYFormat = dataViewYFormat == 1 ? 0 : 1;
-    pointRows_->reload();
+    pointRows_->toggleDates(PointTableModel::YValue);
     fitPointColumn(PointTableModel::YValue);
+}
+
+const PointTableModel::Formats& Manager::pointFormats() const
+{
+    return pointRows_->formats();
 }
 
 void Manager::fitPointColumn(int column)
@@ -117,15 +120,16 @@ void Manager::fitPointColumn(int column)
 
 void Manager::deletePoints()
 {
-    if (!PD)
+    if (!current.document)
         return;
-    if (DataBuffer* b = PD->bufferCount() > 0 ? PD->getCurrentDataBuffer() : nullptr) {
+    if (DataBuffer* b
+        = current.document->bufferCount() > 0 ? current.document->getCurrentDataBuffer() : nullptr) {
         std::vector<int> rows = selectedPointRows();
         std::sort(rows.begin(), rows.end());
         if (!rows.empty()) {
-            UndoableEdits::beginStep(*PD, UndoStep::DeletePoints);
-            UndoableEdits::removePoints(*PD, *b, rows);
-            UndoableEdits::endStep(*PD);
+            UndoableEdits::beginStep(*current.document, UndoStep::DeletePoints);
+            UndoableEdits::removePoints(*current.document, *b, rows);
+            UndoableEdits::endStep(*current.document);
         }
     }
     {
@@ -134,7 +138,7 @@ void Manager::deletePoints()
         pointSelection_->clearSelection();
     }
     update();
-    PD->replot();
+    current.document->replot();
 }
 
 int Manager::axisLabelAxis() const

@@ -60,10 +60,10 @@ QString Manager::timeText(double seconds) const
 
 QString Manager::getDValue(int axis, int mode, double first, double second) const
 {
-    if (!PD)
+    if (!current.document)
         return QString();
-    const double distance
-        = ValueReadouts::axisValue(PD, axis, first) - ValueReadouts::axisValue(PD, axis, second);
+    const double distance = ValueReadouts::axisValue(current.document, axis, first)
+        - ValueReadouts::axisValue(current.document, axis, second);
     // Beyond some 10^13 years the parts no longer fit their integers; such
     // a distance (or one that is no number) reads as a plain number.
     if (mode != AxisTime || !(std::fabs(distance) < 4e20))
@@ -103,7 +103,7 @@ QPointF measured(QPointF p)
 
 void Manager::showValuesMeasure(QPointF point)
 {
-    if (PD)
+    if (current.document)
         readouts_->showPoint(measured(point), std::nullopt);
 }
 
@@ -116,12 +116,13 @@ void Manager::showValuesMeasure(QPointF point, QPointF from)
 
 void Manager::setMouseLocation(double value)
 {
-    if (!PD)
+    if (!current.document)
         return;
     const bool pair1 = axis12() == Pair1;
     const int axis = mouseTool() == Tool::NormY ? (pair1 ? AxisY1 : AxisY2) : (pair1 ? AxisX1 : AxisX2);
-    const QString text
-        = PD->axes[std::size_t(axis)].axismode == AxisTime ? timeText(value) : formatNumberAuto(value);
+    const QString text = current.document->axes[std::size_t(axis)].axismode == AxisTime
+        ? timeText(value)
+        : formatNumberAuto(value);
     const QString which = mpcount == 0 ? QStringLiteral("ref1") : QStringLiteral("ref2");
     PanelOutlets::setText(inspectors_->panel(InspectorKey::Normalize), which, text);
     setVar(which, value);

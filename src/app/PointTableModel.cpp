@@ -19,7 +19,7 @@ PointTableModel::~PointTableModel() = default;
 
 DataBuffer* PointTableModel::buffer() const
 {
-    VexaDocument* d = manager_.PD;
+    VexaDocument* d = manager_.current.document;
     return d && d->bufferCount() > 0 ? d->getCurrentDataBuffer() : nullptr;
 }
 
@@ -39,6 +39,15 @@ const CalendarFormat& PointTableModel::dates() const
     return *dates_;
 }
 
+void PointTableModel::toggleDates(Column column)
+{
+    if (column == XValue)
+        formats_.x = formats_.x == 1 ? 0 : 1;
+    else if (column == YValue)
+        formats_.y = formats_.y == 1 ? 0 : 1;
+    reload();
+}
+
 QString PointTableModel::valueText(double value, bool date) const
 {
     return date ? dates().format(value) : formatNumberAuto(value);
@@ -56,9 +65,9 @@ QString PointTableModel::text(int row, int column) const
     case No:
         return QString::number(row);
     case XValue:
-        return valueText(b->xDoubleValueAt(row), manager_.dataViewXFormat == 1);
+        return valueText(b->xDoubleValueAt(row), formats_.x == 1);
     case YValue:
-        return valueText(b->yDoubleValueAt(row), manager_.dataViewYFormat == 1);
+        return valueText(b->yDoubleValueAt(row), formats_.y == 1);
     case XError:
         return b->haserror() ? formatNumberAuto(b->xDoubleErrorAt(row)) : QString();
     case YError:
@@ -95,13 +104,13 @@ std::optional<double> PointTableModel::readValue(const QString& text, bool date)
 
 bool PointTableModel::edit(int row, int column, const QString& text)
 {
-    VexaDocument* d = manager_.PD;
+    VexaDocument* d = manager_.current.document;
     DataBuffer* b = buffer();
     if (manager_.noedit || !d || !b)
         return false;
     const int n = b->nop();
-    const bool dateX = manager_.dataViewXFormat == 1;
-    const bool dateY = manager_.dataViewYFormat == 1;
+    const bool dateX = formats_.x == 1;
+    const bool dateY = formats_.y == 1;
     bool taken = false;
     // Moving through the cells confirms each editor as it stands: a text
     // left as shown (rounded for display) or left empty writes nothing.

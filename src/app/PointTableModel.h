@@ -26,6 +26,16 @@ public:
 
     enum Column { No, XValue, YValue, XError, YError };
 
+    // How each value column shows its values: 0 numbers, 1 dates in the
+    // controller's date format.
+    struct Formats {
+        int x = 0;
+        int y = 0;
+    };
+    const Formats& formats() const { return formats_; }
+    // The x or y column between numbers and dates; its cells show it.
+    void toggleDates(Column column);
+
 protected:
     int rowTotal() const override;
     QString text(int row, int column) const override;
@@ -42,6 +52,7 @@ private:
     const CalendarFormat& dates() const;
 
     Manager& manager_;
+    Formats formats_;
     mutable std::unique_ptr<CalendarFormat> dates_;
     mutable QString datesFormat_;
 };

@@ -240,7 +240,7 @@ void QueryEditor::my_moveDown()
 
 void QueryEditor::my_execute()
 {
-    VexaDocument* document = manager_.PD;
+    VexaDocument* document = manager_.current.document;
     if (!document)
         document = manager_.newDocument();
     if (!document)

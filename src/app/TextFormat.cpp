@@ -65,11 +65,11 @@ QMenu* TextFormat::menu(QWidget* owner)
 
 VexaTextView* TextFormat::box() const
 {
-    if (auto* current = dynamic_cast<VexaTextView*>(M.T))
+    if (auto* current = dynamic_cast<VexaTextView*>(M.current.text))
         return current;
     // A box still being edited stays the target when its window, coming back
     // to the front after the font or colour panel, made nothing current.
-    auto* window = M.MPD ? dynamic_cast<DocumentWindowQt*>(M.MPD->W) : nullptr;
+    auto* window = M.current.main ? dynamic_cast<DocumentWindowQt*>(M.current.main->W) : nullptr;
     return window ? window->graphWidget().editedBox() : nullptr;
 }
 

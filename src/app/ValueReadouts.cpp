@@ -100,7 +100,7 @@ double ValueReadouts::axisValue(const VexaDocument* document, int axis, double c
 void ValueReadouts::showPoint(QPointF point, const std::optional<QPointF>& from)
 {
     texts_.fill(QString());
-    if (const VexaDocument* d = manager_.PD) {
+    if (const VexaDocument* d = manager_.current.document) {
         for (int axis = 0; axis < 4; ++axis) {
             const bool horizontal = axis == AxisX1 || axis == AxisX2;
             const double p = horizontal ? point.x() : point.y();

@@ -45,12 +45,6 @@ VexaDocument* mainOf(VexaDocument* document)
 }
 
 // The document the rest of the run acts on, and its view.
-void retarget(Macro& m, VexaDocument* document)
-{
-    m.PD = document;
-    m.PV = document ? document->PV : nullptr;
-}
-
 void fail(Macro& m, const MacroCommandCall& call, const char* what, const QString& reason = QString())
 {
     const QString command = Macro::echoedCommand(call.tokens);
@@ -71,16 +65,10 @@ void report(Macro& m, const MacroCommandCall& call, const char* what, const Outc
 // it; the host has said why.
 void doNew(Macro& m, const MacroCommandCall&)
 {
-    VexaDocument* d = nullptr;
-    if (m.M) {
+    if (m.M)
         m.M->newDocument();
-        d = m.M->services().PD;
-    }
-    if (!d) {
+    if (!m.M || !m.followCurrent())
         ++m.ERR;
-        return;
-    }
-    retarget(m, d);
 }
 
 void doClose(Macro& m, const MacroCommandCall&)
@@ -107,8 +95,7 @@ void doOpen(Macro& m, const MacroCommandCall&)
         ++m.ERR;
         return;
     }
-    retarget(m, d);
-    m.M->setCurrentDoc(d, d);
+    m.makeCurrent(d, d);
 }
 
 void doSave(Macro& m, const MacroCommandCall& call)
@@ -299,19 +286,16 @@ void doSubview(Macro& m, const MacroCommandCall&)
 {
     if (!m.M)
         return;
-    VexaDocument* main = m.M->services().MPD;
+    VexaDocument* main = m.M->services().current.main;
     if (!main)
         return;
-    if (m.PD != main) {
-        retarget(m, main);
-        m.M->setCurrentDoc(main, mainOf(main));
-    }
+    if (m.PD != main)
+        m.makeCurrent(main, mainOf(main));
     const QRectF frame = frameArgument(m);
     if (usableFrame(frame)) {
         if (VexaDocument* sub = m.M->addSubview(*main, frame)) {
-            m.M->setCurrentDoc(sub, main);
+            m.makeCurrent(sub, main);
             m.M->services().update();
-            retarget(m, sub);
         }
     }
     main->replot();
@@ -329,7 +313,7 @@ void doSizeview(Macro& m, const MacroCommandCall&)
 
 void doChangeview(Macro& m, const MacroCommandCall&)
 {
-    VexaDocument* main = m.M ? m.M->services().MPD : nullptr;
+    VexaDocument* main = m.M ? m.M->services().current.main : nullptr;
     if (!main)
         return;
     const int n = m.I[0];
@@ -340,13 +324,12 @@ void doChangeview(Macro& m, const MacroCommandCall&)
         target = main->SPD[std::size_t(n - 1)].get();
     if (!target)
         return;
-    retarget(m, target);
-    m.M->setCurrentDoc(target, main);
+    m.makeCurrent(target, main);
 }
 
 void doDeleteview(Macro& m, const MacroCommandCall&)
 {
-    VexaDocument* main = m.M ? m.M->services().MPD : nullptr;
+    VexaDocument* main = m.M ? m.M->services().current.main : nullptr;
     if (!main)
         return;
     const bool all = m.S.value(0).compare(QLatin1String("all"), Qt::CaseInsensitive) == 0;
@@ -355,8 +338,7 @@ void doDeleteview(Macro& m, const MacroCommandCall&)
         return;
     // The run moves to the main document first: a sub-view that goes lets
     // go of every macro working on it.
-    m.M->setCurrentDoc(main, main);
-    retarget(m, main);
+    m.makeCurrent(main, main);
     if (all) {
         while (!main->SPD.empty()) {
             const std::size_t before = main->SPD.size();

@@ -45,7 +45,7 @@ void doWindowsize(Macro& m, const MacroCommandCall&)
     const auto h = Number{1}(m);
     if (!m.M || !w || !h)
         return;
-    if (VexaDocument* main = m.M->services().MPD)
+    if (VexaDocument* main = m.M->services().current.main)
         m.M->setWindowContentSize(main, QSizeF(*w, *h));
 }
 

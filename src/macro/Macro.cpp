@@ -1,6 +1,7 @@
 #include "macro/Macro.h"
 
 #include "macro/MacroHost.h"
+#include "model/CurrentObjects.h"
 #include "model/ManagerServices.h"
 #include "model/VexaDocument.h"
 #include "platform/KeyedUnarchiver.h"
@@ -202,17 +203,24 @@ void Macro::forgetDocument()
     DB = nullptr;
 }
 
+bool Macro::followCurrent()
+{
+    PD = M ? M->services().current.document : nullptr;
+    PV = PD ? PD->PV : nullptr;
+    return PD != nullptr;
+}
+
+void Macro::makeCurrent(VexaDocument* document, VexaDocument* main)
+{
+    if (!M)
+        return;
+    M->services().setCurrentDoc(document, main);
+    followCurrent();
+}
+
 bool Macro::liesIn(VexaDocument* candidate, VexaDocument* document)
 {
-    // The document itself, or a sub-view inside it (main documents point
-    // at themselves).
-    VexaDocument* d = candidate;
-    for (int depth = 0; d && depth < 64; ++depth) {
-        if (d == document)
-            return true;
-        d = d->MPD == d ? nullptr : d->MPD;
-    }
-    return false;
+    return CurrentObjects::liesIn(candidate, document);
 }
 
 void Macro::documentWillClose(VexaDocument* document)

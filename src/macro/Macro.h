@@ -128,6 +128,12 @@ public:
     // whose document closes goes on: the commands that need none still run,
     // the others each end it with an error.
     void executeMacro();
+    // The run goes on with the host's current document (none when it has
+    // none), after the host opened or made one; true when there is one.
+    bool followCurrent();
+    // Makes the document current in the host, with its main document, and
+    // the run goes on with it.
+    void makeCurrent(VexaDocument* document, VexaDocument* main);
     // Whether the last run ended before its last command (an error or a
     // cancelled question).
     bool stopped() const { return ERR > 0 || CANCEL == 1; }

@@ -513,7 +513,7 @@ void Macro::refreshRunVariables()
         put(timercount);
         k = RvLye + 1;
         const QSizeF view = PV ? PV->boundsSize() : QSizeF(0, 0);
-        const VexaDocument* main = services.MPD;
+        const VexaDocument* main = services.current.main;
         const QSizeF window = main && main->PV ? main->PV->boundsSize() : QSizeF(0, 0);
         put(tw);
         put(th);

@@ -38,7 +38,7 @@ public:
     virtual ~MacroHost();
 
     // --- state ------------------------------------------------------------
-    // The controller's shared state: current and main document (PD, MPD),
+    // The controller's shared state: what is current (current),
     // numeric variables GV and setVar, warnings, update(),
     // selectedBufferRows().
     virtual ManagerServices& services() = 0;
@@ -88,7 +88,7 @@ public:
 
     // --- documents ----------------------------------------------------------------
     // Opens a new untitled document window, which becomes the current
-    // document (services().PD) while it opens; returns it, or null when none
+    // document (services().current) while it opens; returns it, or null when none
     // could be made.
     virtual VexaDocument* newDocument() = 0;
     // Opens the document file with its window; it becomes current. The
@@ -102,7 +102,6 @@ public:
     {
         return {nullptr, Outcome::empty(QStringLiteral("there are no document windows here"))};
     }
-    virtual void setCurrentDoc(VexaDocument* document, VexaDocument* main) { }
     // Closes the window without a question (a macro that quits).
     virtual void closeDocumentWindow(VexaDocument* document) { }
     // Closes the window as its close box does: an edited document is first

@@ -162,8 +162,7 @@ void Macro::perlImport()
     M->rememberFolderOf(*path);
     if (!PD) {
         M->newDocument();
-        PD = M->services().PD;
-        PV = PD ? PD->PV : nullptr;
+        followCurrent();
     }
     if (!PD) {
         beep();

@@ -92,7 +92,7 @@ void Macro::setTokeniserScript(const QString& path)
 
 void Macro::run(MacroHost& host)
 {
-    run(host, host.services().PD);
+    run(host, host.services().current.document);
 }
 
 void Macro::run(MacroHost& host, VexaDocument& document)
@@ -172,7 +172,7 @@ void Macro::executeMacro()
         M->newDocument();
         if (!*alive)
             return;
-        PD = M->services().PD;
+        followCurrent();
         if (startsWithNew)
             CMD.removeFirst();
     }

@@ -6,7 +6,7 @@
 
 VexaDocument* DocumentFunctions::currentDocument() const
 {
-    return controller_.CPD;
+    return controller_.current.drawing;
 }
 
 const DataBuffer* DocumentFunctions::buffer(int32_t index) const

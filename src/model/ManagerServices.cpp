@@ -10,36 +10,36 @@ ManagerServices& ManagerServices::idle()
 
 void ManagerServices::setCurrentText(TextBoxItem* text)
 {
-    T = nullptr;
-    if (text && PD) {
-        T = text;
-        G = nullptr;
+    current.text = nullptr;
+    if (text && current.document) {
+        current.text = text;
+        current.graphic = nullptr;
         update();
-        PD->replot();
+        current.document->replot();
     }
 }
 
 void ManagerServices::setCurrentGraphic(GraphicItem* graphic)
 {
-    G = nullptr;
-    if (graphic && PD) {
-        G = graphic;
-        T = nullptr;
+    current.graphic = nullptr;
+    if (graphic && current.document) {
+        current.graphic = graphic;
+        current.text = nullptr;
         update();
-        PD->replot();
+        current.document->replot();
     }
 }
 
 void ManagerServices::setCurrentDoc(VexaDocument* document, VexaDocument* main)
 {
-    T = nullptr;
-    G = nullptr;
+    current.text = nullptr;
+    current.graphic = nullptr;
     if (document && main) {
-        PD = document;
-        MPD = main;
-        CPD = document;
+        current.document = document;
+        current.main = main;
+        current.drawing = document;
         update();
     } else {
-        PD = MPD = CPD = nullptr;
+        current.document = current.main = current.drawing = nullptr;
     }
 }

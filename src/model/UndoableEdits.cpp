@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <type_traits>
 
 QString undoStepName(UndoStep step)
 {
@@ -495,12 +494,7 @@ void registerListBack(VexaDocument* d, std::vector<std::unique_ptr<T>> VexaDocum
         // What leaves the list leaves the controller's hands too.
         if (ManagerServices* m = d->M)
             for (const auto& p : *now) {
-                if constexpr (std::is_same_v<T, TextBoxItem>)
-                    if (m->T == p.get())
-                        m->T = nullptr;
-                if constexpr (std::is_same_v<T, GraphicItem>)
-                    if (m->G == p.get())
-                        m->G = nullptr;
+                m->current.forgetItem(p.get());
                 m->itemTakenAway(p.get());
             }
         d->*list = std::move(*held);

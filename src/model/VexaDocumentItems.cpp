@@ -12,7 +12,6 @@ namespace {
 // Takes the items out of the list and out of the controller's hands.
 template <class Item>
 std::vector<std::unique_ptr<Item>> takeItems(VexaDocument& d, std::vector<std::unique_ptr<Item>>& list,
-                                             Item* ManagerServices::*current,
                                              const std::function<bool(const Item&)>& which)
 {
     std::vector<std::unique_ptr<Item>> gone;
@@ -24,8 +23,7 @@ std::vector<std::unique_ptr<Item>> takeItems(VexaDocument& d, std::vector<std::u
     }
     if (ManagerServices* m = d.M) {
         for (const auto& item : gone) {
-            if (item && m->*current == item.get())
-                m->*current = nullptr;
+            m->current.forgetItem(item.get());
             m->itemTakenAway(item.get());
         }
     }
@@ -33,12 +31,12 @@ std::vector<std::unique_ptr<Item>> takeItems(VexaDocument& d, std::vector<std::u
 }
 
 template <class Item>
-void removeItems(VexaDocument& d, std::vector<std::unique_ptr<Item>>& list, Item* ManagerServices::*current,
+void removeItems(VexaDocument& d, std::vector<std::unique_ptr<Item>>& list,
                  const std::function<bool(const Item&)>& which)
 {
     // Out of the list first and destroyed last, so that nothing met on the
     // way (a destructor, the controller) sees a half-removed item.
-    std::vector<std::unique_ptr<Item>> gone = takeItems(d, list, current, which);
+    std::vector<std::unique_ptr<Item>> gone = takeItems(d, list, which);
     for (const auto& item : gone)
         if (item)
             d.undoManager().removeAllActionsWithTarget(item.get());
@@ -58,26 +56,24 @@ void VexaDocument::removeGraphic(const GraphicItem* graphic)
 
 std::unique_ptr<TextBoxItem> VexaDocument::takeTextBox(const TextBoxItem* box)
 {
-    auto gone = takeItems<TextBoxItem>(*this, T, &ManagerServices::T,
-                                       [box](const TextBoxItem& t) { return &t == box; });
+    auto gone = takeItems<TextBoxItem>(*this, T, [box](const TextBoxItem& t) { return &t == box; });
     return gone.empty() ? nullptr : std::move(gone.front());
 }
 
 std::unique_ptr<GraphicItem> VexaDocument::takeGraphic(const GraphicItem* graphic)
 {
-    auto gone = takeItems<GraphicItem>(*this, G, &ManagerServices::G,
-                                       [graphic](const GraphicItem& g) { return &g == graphic; });
+    auto gone = takeItems<GraphicItem>(*this, G, [graphic](const GraphicItem& g) { return &g == graphic; });
     return gone.empty() ? nullptr : std::move(gone.front());
 }
 
 void VexaDocument::removeTextBoxes(const std::function<bool(const TextBoxItem&)>& which)
 {
-    removeItems(*this, T, &ManagerServices::T, which);
+    removeItems(*this, T, which);
 }
 
 void VexaDocument::removeGraphics(const std::function<bool(const GraphicItem&)>& which)
 {
-    removeItems(*this, G, &ManagerServices::G, which);
+    removeItems(*this, G, which);
 }
 
 void VexaDocument::textDidEndEditing(TextBoxItem* box)

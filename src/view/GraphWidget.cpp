@@ -4,6 +4,7 @@
 #include "model/VexaDocument.h"
 #include "platform/TextDrawing.h"
 #include "util/HtmlNesting.h"
+#include "view/GraphHost.h"
 #include "view/TextRuns.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -168,7 +169,7 @@ VexaView& GraphWidget::keyView()
 {
     if (VexaDocument* d = view_.PD)
         for (const auto& sub : d->SPD)
-            if (sub && sub.get() == view_.M->PD)
+            if (sub && sub.get() == view_.M->current.document)
                 if (auto* v = dynamic_cast<VexaView*>(sub->PV))
                     return *v;
     return view_;
@@ -227,7 +228,7 @@ void GraphWidget::mousePressEvent(QMouseEvent* event)
     if (box != edited_)
         endEditing();
     // A press in a sub-view makes its document current first, as the tools do.
-    if (under != &view_ && view_.M->PD != under->PD) {
+    if (under != &view_ && view_.M->current.document != under->PD) {
         view_.M->setCurrentDoc(under->PD, view_.PD);
         view_.M->update();
     }
@@ -493,13 +494,13 @@ bool GraphWidget::editedBoxTakesKeys()
     if (!box)
         return false;
     ManagerServices& m = *view_.M;
-    if (m.mouseTool() != Tool::Text) {
+    if (GraphHost::of(&m).mouseTool() != Tool::Text) {
         endEditing();
         setFocus(Qt::OtherFocusReason);
         return false;
     }
-    if (m.T != box) {
-        if (box->PD && m.PD != box->PD)
+    if (m.current.text != box) {
+        if (box->PD && m.current.document != box->PD)
             m.setCurrentDoc(box->PD, view_.PD);
         m.setCurrentText(box);
     }

@@ -6,6 +6,7 @@
 #include "platform/Color.h"
 #include "platform/TextDrawing.h"
 #include "util/HtmlNesting.h"
+#include "view/GraphHost.h"
 #include "view/KeptInside.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -266,7 +267,7 @@ void VexaTextView::setup(ManagerServices* manager, VexaDocument* document)
 
 bool VexaTextView::acceptsFirstResponder() const
 {
-    return manager().mouseTool() == Tool::Text;
+    return GraphHost::of(M).mouseTool() == Tool::Text;
 }
 
 void VexaTextView::textHasChanged()
@@ -487,8 +488,8 @@ void VexaTextView::drawRect(QPainter& painter)
 
     // Over the background, so that a box with one still shows it is the
     // current one.
-    const Tool tool = m.mouseTool();
-    if (m.T == this && !m.printmode && (tool == Tool::Select || tool == Tool::Text)) {
+    const Tool tool = GraphHost::of(&m).mouseTool();
+    if (m.current.text == this && !m.printmode && (tool == Tool::Select || tool == Tool::Text)) {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing, false);
         QPen pen(Color::lightGray());
@@ -518,15 +519,15 @@ bool VexaTextView::mouseDown(QPointF location)
     ManagerServices& m = manager();
     dloc = location - tloc;
     m.setCurrentText(this);
-    m.switchInspector(QStringLiteral("text"));
-    if (m.mouseTool() == Tool::Select)
+    GraphHost::of(&m).switchInspector(QStringLiteral("text"));
+    if (GraphHost::of(&m).mouseTool() == Tool::Select)
         return false;
     return acceptsFirstResponder();
 }
 
 void VexaTextView::mouseDragged(QPointF location)
 {
-    if (manager().mouseTool() != Tool::Select || autopos)
+    if (GraphHost::of(M).mouseTool() != Tool::Select || autopos)
         return;
     const QPointF anchor = location - dloc;
     if (!finite(anchor))
@@ -543,6 +544,6 @@ void VexaTextView::mouseDragged(QPointF location)
 
 void VexaTextView::mouseUp()
 {
-    if (manager().mouseTool() == Tool::Select && PD)
+    if (GraphHost::of(M).mouseTool() == Tool::Select && PD)
         (PD->MPD ? PD->MPD : PD)->replot();
 }

@@ -4,6 +4,7 @@
 // graphics drawn and edited, and new text boxes. They are blocks of the
 // gesture in VexaViewMouseTools.cpp.
 
+#include "view/GraphHost.h"
 #include "view/VexaView.h"
 
 #include "model/DataBuffer.h"
@@ -61,7 +62,7 @@ double VexaView::yValue(double coordinate, int pair, const DataBuffer* buffer) c
 
 DataBuffer* VexaView::pointsBeingMoved() const
 {
-    if (!movepoints || !PD || M->PD != PD)
+    if (!movepoints || !PD || M->current.document != PD)
         return nullptr;
     const int c = PD->current;
     if (c < 0 || c >= PD->bufferCount())
@@ -92,7 +93,7 @@ bool VexaView::pressFrameCorner(QPointF p)
             moveframe = i + 1;
     if (!moveframe)
         return false;
-    M->switchInspector(QStringLiteral("general"));
+    GraphHost::of(M).switchInspector(QStringLiteral("general"));
     return true;
 }
 
@@ -111,7 +112,7 @@ bool VexaView::pressAxisRegion(QPointF p)
         axis = AxisY2;
     if (axis < 0)
         return false;
-    M->showAxisInInspector(axis);
+    GraphHost::of(M).showAxisInInspector(axis);
     return true;
 }
 
@@ -125,7 +126,7 @@ void VexaView::searchPoint(QPointF p, bool movepoint)
             continue;
         const int n = b->nop();
         if (n < 1) {
-            M->deselectAllPoints();
+            GraphHost::of(M).deselectAllPoints();
             continue;
         }
         // Through the buffer's own transform: a buffer with a free range is
@@ -143,18 +144,18 @@ void VexaView::searchPoint(QPointF p, bool movepoint)
             }
         }
         if (best < 0) {
-            M->deselectAllPoints();
+            GraphHost::of(M).deselectAllPoints();
             continue;
         }
         d.current = i;
         M->update();
-        M->selectPointRow(best);
-        M->switchInspector(QStringLiteral("style"));
+        GraphHost::of(M).selectPointRow(best);
+        GraphHost::of(M).switchInspector(QStringLiteral("style"));
         if (movepoint) {
             movepoints = b;
             // The gesture is one undo step that puts the point back.
             UndoableEdits::beginStep(d, UndoStep::MovePoint);
-            for (int k : M->selectedPointRows())
+            for (int k : GraphHost::of(M).selectedPointRows())
                 if (k >= 0 && k < n)
                     UndoableEdits::setPoint(d, *b, k, b->xDoubleValueAt(k), b->yDoubleValueAt(k));
             UndoableEdits::endStep(d);
@@ -173,7 +174,7 @@ void VexaView::dragSelect(bool movepoint)
         if (DataBuffer* b = pointsBeingMoved()) {
             const double x = xValue(bloc.x(), b->belongx, b);
             const double y = yValue(bloc.y(), b->belongy, b);
-            for (int k : M->selectedPointRows()) {
+            for (int k : GraphHost::of(M).selectedPointRows()) {
                 b->setXDoubleValueAt(k, x);
                 b->setYDoubleValueAt(k, y);
             }
@@ -230,7 +231,7 @@ void VexaView::pressGraphic(QPointF p)
     // data, newest first; then those behind it; last those of no layer that
     // is drawn.
     std::vector<std::pair<Graphic*, bool>> candidates;
-    if (Graphic* current = heldGraphic(d, M->G))
+    if (Graphic* current = heldGraphic(d, M->current.graphic))
         candidates.emplace_back(current, false);
     auto layer = [&d](const Graphic& g) { return g.display == 0 ? 0 : g.display == 1 ? 1 : 2; };
     for (int drawn : {0, 1, 2})
@@ -240,7 +241,7 @@ void VexaView::pressGraphic(QPointF p)
     for (auto [g, body] : candidates) {
         if (const int part = grabbed(*g, body)) {
             M->setCurrentGraphic(g);
-            M->switchInspector(QStringLiteral("graphic"));
+            GraphHost::of(M).switchInspector(QStringLiteral("graphic"));
             movegraphic = part;
             return;
         }
@@ -249,14 +250,14 @@ void VexaView::pressGraphic(QPointF p)
     // A new graphic waits to be drawn out; the next press replaces it.
     pendingGraphic_ = std::make_unique<Graphic>();
     pendingGraphic_->setup(M, &d);
-    pendingGraphic_->setupFromInspector(M->graphicSettings());
+    pendingGraphic_->setupFromInspector(GraphHost::of(M).graphicSettings());
     pendingGraphic_->setPoints(p.x(), p.y(), p.x(), p.y());
     nG = pendingGraphic_.get();
 }
 
 void VexaView::dragGraphic()
 {
-    Graphic* g = heldGraphic(*PD, M->G);
+    Graphic* g = heldGraphic(*PD, M->current.graphic);
     if (!g) {
         if (nG)
             nG->setPoints(aloc.x(), aloc.y(), bloc.x(), bloc.y());
@@ -340,7 +341,7 @@ void VexaView::dragMoveBuffers(Tool tool)
             pb.lineTo(c);
         }
     }
-    M->showValues(bloc, aloc);
+    GraphHost::of(M).showValues(bloc, aloc);
     d.showValues(bloc);
     redraw = 0;
 }
@@ -375,7 +376,7 @@ void VexaView::dragReference(bool xAxis)
     const double l0 = d.page.marginleft, l1 = d.page.marginleft + width;
     pb.setLineWidth(1);
     // While the second reference is picked, the first stays in sight.
-    if (M->mpcount == 1) {
+    if (GraphHost::of(M).mpcount == 1) {
         if (xAxis) {
             pb.moveTo(oloc.x(), b0);
             pb.lineTo(oloc.x(), b1);
@@ -393,7 +394,7 @@ void VexaView::dragReference(bool xAxis)
         pb.moveTo(l0, bloc.y());
         pb.lineTo(l1, bloc.y());
     }
-    M->showValues(bloc);
+    GraphHost::of(M).showValues(bloc);
     d.showValues(bloc);
     redraw = 0;
 }
@@ -401,7 +402,7 @@ void VexaView::dragReference(bool xAxis)
 void VexaView::releaseReference(QPointF p, bool xAxis)
 {
     const int pair = M->axis12();
-    M->setMouseLocation(xAxis ? xValue(p.x(), pair) : yValue(p.y(), pair));
+    GraphHost::of(M).setMouseLocation(xAxis ? xValue(p.x(), pair) : yValue(p.y(), pair));
 }
 
 void VexaView::pressBackground()
@@ -420,7 +421,7 @@ void VexaView::dragBackground()
         pb.moveTo(0, aloc.y() - aloc.x() * s);
         pb.lineTo(W, bloc.y() + (W - bloc.x()) * s);
     }
-    M->showValues(bloc, aloc);
+    GraphHost::of(M).showValues(bloc, aloc);
     PD->showValues(bloc);
     redraw = 0;
 }
@@ -438,7 +439,7 @@ void VexaView::releaseBackground()
     // no line.
     if (!std::isfinite(a) || !std::isfinite(b))
         return;
-    M->setLinBg(-a, -b);
+    GraphHost::of(M).setLinBg(-a, -b);
 }
 
 // --- text boxes ----------------------------------------------------------------------------------------
@@ -465,5 +466,5 @@ void VexaView::pressText(QPointF p)
     d.T.push_back(std::move(box));
     made.mouseDown(p);
     edit(made);
-    M->switchInspector(QStringLiteral("text"));
+    GraphHost::of(M).switchInspector(QStringLiteral("text"));
 }

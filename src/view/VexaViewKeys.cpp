@@ -4,6 +4,7 @@
 // tool by its key. The wheel zooms under the range tool. Drops bring text
 // and files in as buffers and pictures as picture graphics.
 
+#include "view/GraphHost.h"
 #include "view/VexaView.h"
 
 #include "model/DataBuffer.h"
@@ -132,14 +133,14 @@ bool VexaView::keyDown(int c, unsigned modifiers)
 
     // Control and a letter: the macros of that shortcut, exactly as typed.
     if ((modifiers & ModControl) && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) {
-        M->ma_executeByShortcut(c);
+        GraphHost::of(M).ma_executeByShortcut(c);
         return true;
     }
 
-    const Tool tool = M->mouseTool();
+    const Tool tool = GraphHost::of(M).mouseTool();
     if (tool == Tool::MovePoint) {
         if (DataBuffer* b = pointsBeingMoved()) {
-            const std::vector<int> rows = M->selectedPointRows();
+            const std::vector<int> rows = GraphHost::of(M).selectedPointRows();
             if (c == KeyDelete) {
                 std::vector<int> sorted(rows);
                 std::sort(sorted.begin(), sorted.end());
@@ -150,7 +151,7 @@ bool VexaView::keyDown(int c, unsigned modifiers)
                 }
                 // The rows now hold the next points: none stays picked, so
                 // a second Delete (or the key's repeat) removes nothing.
-                M->deselectAllPoints();
+                GraphHost::of(M).deselectAllPoints();
             } else if (isArrow(c)) {
                 // One view point per press, through the buffer's own
                 // transform.
@@ -168,9 +169,9 @@ bool VexaView::keyDown(int c, unsigned modifiers)
     }
 
     // The current text box or graphic, when it is one of this graph's.
-    const int textIndex = indexIn(d.T, static_cast<const TextBoxItem*>(M->T));
+    const int textIndex = indexIn(d.T, static_cast<const TextBoxItem*>(M->current.text));
     if (tool == Tool::Select && textIndex >= 0) {
-        auto* box = dynamic_cast<VexaTextView*>(M->T);
+        auto* box = dynamic_cast<VexaTextView*>(M->current.text);
         if (command && (c == KeyLeft || c == KeyRight)) {
             M->setCurrentText(neighbour(d.T, static_cast<const TextBoxItem*>(box), c == KeyRight));
         } else if (isArrow(c) && box) {
@@ -181,7 +182,7 @@ bool VexaView::keyDown(int c, unsigned modifiers)
             d.replot();
         } else if (c == KeyDelete) {
             d.undoManager().beginUndoGrouping(undoStepName(UndoStep::DeleteTextBox));
-            deleteTextUndoably(&d, M->T);
+            deleteTextUndoably(&d, M->current.text);
             d.undoManager().endUndoGrouping();
             M->setCurrentText(successor(d.T, textIndex));
             d.replot();
@@ -189,9 +190,9 @@ bool VexaView::keyDown(int c, unsigned modifiers)
         return true;
     }
 
-    const int graphicIndex = indexIn(d.G, static_cast<const GraphicItem*>(M->G));
+    const int graphicIndex = indexIn(d.G, static_cast<const GraphicItem*>(M->current.graphic));
     if ((tool == Tool::Graphic || tool == Tool::Select) && graphicIndex >= 0) {
-        auto* g = dynamic_cast<Graphic*>(M->G);
+        auto* g = dynamic_cast<Graphic*>(M->current.graphic);
         if (command && (c == KeyLeft || c == KeyRight)) {
             M->setCurrentGraphic(neighbour(d.G, static_cast<const GraphicItem*>(g), c == KeyRight));
         } else if (isArrow(c) && g) {
@@ -211,7 +212,7 @@ bool VexaView::keyDown(int c, unsigned modifiers)
             d.replot();
         } else if (c == KeyDelete) {
             d.undoManager().beginUndoGrouping(undoStepName(UndoStep::DeleteGraphic));
-            deleteGraphicUndoably(&d, M->G);
+            deleteGraphicUndoably(&d, M->current.graphic);
             d.undoManager().endUndoGrouping();
             M->setCurrentGraphic(successor(d.G, graphicIndex));
             d.replot();
@@ -225,7 +226,7 @@ bool VexaView::keyDown(int c, unsigned modifiers)
     // with nothing left to undo, a Command key no menu has).
     if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) || (modifiers & (ModCommand | ModControl)))
         return false;
-    M->getShortcut(c < 0x5B ? c + 0x20 : c);
+    GraphHost::of(M).getShortcut(c < 0x5B ? c + 0x20 : c);
     return true;
 }
 
@@ -233,7 +234,7 @@ bool VexaView::keyDown(int c, unsigned modifiers)
 
 void VexaView::scrollWheel(double deltaY, unsigned modifiers)
 {
-    if (!PD || M->mouseTool() != Tool::Range || deltaY == 0 || !std::isfinite(deltaY))
+    if (!PD || GraphHost::of(M).mouseTool() != Tool::Range || deltaY == 0 || !std::isfinite(deltaY))
         return;
     // Small steps (a touchpad) make small changes.
     const double f = std::max(5.0, 50 / std::fabs(deltaY));
@@ -306,9 +307,9 @@ bool VexaView::performDrop(const Drop& drop, QPointF location)
         if (std::optional<Picture> picture = pictureInFile(drop.file))
             taken = addPicture(std::move(*picture), location) != nullptr;
         else
-            taken = M->importDroppedFile(*PD, drop.file);
+            taken = GraphHost::of(M).importDroppedFile(*PD, drop.file);
     } else if (drop.text) {
-        taken = M->importDroppedText(*PD, *drop.text);
+        taken = GraphHost::of(M).importDroppedText(*PD, *drop.text);
     } else {
         for (const QByteArray* bytes : {&drop.pdf, &drop.png, &drop.tiff}) {
             if (bytes->isEmpty())

@@ -8,6 +8,7 @@
 // window image cached at the press and draws only the band over it. Drags
 // that change the document turn `redraw` on, so the pass draws everything.
 
+#include "view/GraphHost.h"
 #include "view/VexaView.h"
 
 #include "model/DocumentWindow.h"
@@ -111,12 +112,12 @@ void VexaView::mouseDown(const MouseEvent& event)
     cacheWindowImage();
     M->printmode = 0;
     // A press in a sub-view makes its document current before any tool acts.
-    if (M->PD != PD) {
+    if (M->current.document != PD) {
         M->setCurrentDoc(PD, mainDocument());
         M->update();
     }
 
-    const Tool tool = M->mouseTool();
+    const Tool tool = GraphHost::of(M).mouseTool();
     if (tool == Tool::ChSubview)
         pressChangeSubview();
     if (tool == Tool::Select || tool == Tool::MovePoint)
@@ -143,7 +144,7 @@ void VexaView::mouseDragged(const MouseEvent& event)
         return;
     bloc = event.location;
 
-    const Tool tool = M->mouseTool();
+    const Tool tool = GraphHost::of(M).mouseTool();
     if (tool == Tool::BgSub)
         dragBackground();
     if (tool == Tool::Graphic || tool == Tool::Select)
@@ -153,15 +154,15 @@ void VexaView::mouseDragged(const MouseEvent& event)
     if (tool == Tool::Measure) {
         crossHair(bloc);
         if (haveoloc)
-            M->showValuesMeasure(bloc, oloc);
+            GraphHost::of(M).showValuesMeasure(bloc, oloc);
         else
-            M->showValuesMeasure(bloc);
+            GraphHost::of(M).showValuesMeasure(bloc);
         PD->showValuesMeasure(bloc);
         redraw = 0;
     }
     if (tool == Tool::Zoom) {
         appendBand(aloc, bloc);
-        M->showValues(bloc, aloc);
+        GraphHost::of(M).showValues(bloc, aloc);
         PD->showValues(bloc);
         redraw = 0;
     }
@@ -206,7 +207,7 @@ void VexaView::mouseUp(const MouseEvent& event)
     redraw = 1;
     VexaDocument* main = mainDocument();
 
-    const Tool tool = M->mouseTool();
+    const Tool tool = GraphHost::of(M).mouseTool();
     if (tool == Tool::Measure) {
         oloc = p;
         haveoloc = 1;

@@ -8,6 +8,7 @@
 // band, cross hair, drop highlight, sub-view border); last the sub-views,
 // each with a pass of its own.
 
+#include "view/GraphHost.h"
 #include "view/VexaView.h"
 
 #include "model/DataBuffer.h"
@@ -46,8 +47,9 @@ void drawGraphics(VexaView& view, QPainter& painter, int display)
 void drawGraphicSelection(VexaView& view, QPainter& painter, Tool tool, bool handles)
 {
     const ManagerServices& m = *view.M;
-    const auto* g = dynamic_cast<const Graphic*>(m.G);
-    if (!g || m.printmode || m.PD != view.PD || !(tool == Tool::Graphic || tool == Tool::Select))
+    const auto* g = dynamic_cast<const Graphic*>(m.current.graphic);
+    if (!g || m.printmode || m.current.document != view.PD
+        || !(tool == Tool::Graphic || tool == Tool::Select))
         return;
     double x1 = g->x1, y1 = g->y1, x2 = g->x2, y2 = g->y2;
     if (g->posmode >= 1) {
@@ -229,7 +231,7 @@ void VexaView::drawRect(QPainter& painter, const QRectF& dirty, const QImage* ca
     if (!PD)
         return;
     VexaDocument& d = *PD;
-    M->CPD = PD;
+    const CurrentObjects::DrawingScope drawing(M->current, PD);
 
     repairLogRanges(d);
     orderRanges(d);
@@ -237,8 +239,8 @@ void VexaView::drawRect(QPainter& painter, const QRectF& dirty, const QImage* ca
 
     const QRectF plot = plotRect();
     const bool selectionMarks = M->printmode == 0;
-    const bool isCurrent = M->PD == PD;
-    const Tool tool = M->mouseTool();
+    const bool isCurrent = M->current.document == PD;
+    const Tool tool = GraphHost::of(M).mouseTool();
     const VexaDocument* main = d.MPD ? d.MPD : PD;
     const QColor grey = Color::lightGray();
 
@@ -305,7 +307,7 @@ void VexaView::drawRect(QPainter& painter, const QRectF& dirty, const QImage* ca
                     pl.setLineWidth(0);
                     pl.setLineDash(QList<double>(), 0);
                     const int n = b->nop();
-                    for (int i : M->selectedPointRows()) {
+                    for (int i : GraphHost::of(M).selectedPointRows()) {
                         if (i < 0 || i >= n)
                             continue;
                         const QPointF p(xm(b->X[std::size_t(i)]), ym(b->Y[std::size_t(i)]));
@@ -492,9 +494,6 @@ void VexaView::drawRect(QPainter& painter, const QRectF& dirty, const QImage* ca
             v->drawRect(painter, dirty.translated(-f.topLeft()));
             painter.restore();
         }
-        // The expression functions read the document drawn last; that is
-        // this one, not the sub-view that happened to be painted after it.
-        M->CPD = PD;
     }
 }
 

@@ -601,7 +601,7 @@ TEST(DesktopSingleInstance, TheRunningProgramOpensTheExampleAndImports)
     const VexaDocument& imported = m.windows().back()->document();
     ASSERT_EQ(imported.bufferCount(), 1);
     EXPECT_EQ(imported.DB[0]->nop(), 3);
-    EXPECT_EQ(m.PD, &imported);
+    EXPECT_EQ(m.current.document, &imported);
 
     // A file that is not there is said, in a new window as a start would.
     m.openLaunchRequest(LaunchRequest{{}, data + QStringLiteral(".gone"), false});

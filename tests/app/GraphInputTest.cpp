@@ -101,12 +101,12 @@ TEST(GraphInput, SubviewsMadeWithTheMouseLiveInTheWindow)
     ASSERT_EQ(t.w->subviewViews.size(), 1u);
     VexaDocument* sub = t.d.SPD.front().get();
     EXPECT_EQ(t.w->subviewViews.front().get(), sub->PV);
-    EXPECT_EQ(t.m.PD, sub);
+    EXPECT_EQ(t.m.current.document, sub);
 
     // A press inside it goes to it: a sub-view in a sub-view cannot be made.
     t.m.setCurrentDoc(&t.d, &t.d);
     t.gesture(QPointF(120, 120), QPointF(200, 180));
-    EXPECT_EQ(t.m.PD, sub);
+    EXPECT_EQ(t.m.current.document, sub);
     EXPECT_TRUE(sub->SPD.empty());
     EXPECT_EQ(t.d.SPD.size(), 1u);
 
@@ -274,7 +274,7 @@ TEST(GraphInput, DroppedPicturesBecomePictureGraphics)
         auto* picture = dynamic_cast<Graphic*>(t.d.G.front().get());
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(picture->type, GraphicPicture);
-        EXPECT_EQ(t.m.G, picture);
+        EXPECT_EQ(t.m.current.graphic, picture);
         EXPECT_EQ(t.d.bufferCount(), 0);
         // 40 x 20 points shown at 1 / 1.1, around the drop point.
         EXPECT_NEAR(picture->x2 - picture->x1, 40 / 1.1, 0.5);
@@ -342,8 +342,8 @@ TEST(GraphInput, SubviewsTakeWheelTextKeysAndDropsOfTheirOwn)
     t.m.selectMouseMode(QStringLiteral("select"));
     t.mouse(QEvent::MouseButtonPress, subView->frameOrigin + box.frame().center());
     t.mouse(QEvent::MouseButtonRelease, subView->frameOrigin + box.frame().center());
-    EXPECT_EQ(t.m.PD, sub);
-    EXPECT_EQ(t.m.T, &box);
+    EXPECT_EQ(t.m.current.document, sub);
+    EXPECT_EQ(t.m.current.text, &box);
 
     // A point picked in the sub-view is moved and deleted by the keys.
     auto b = std::make_unique<DataBuffer>();
@@ -401,6 +401,6 @@ TEST(GraphInput, APressTakesTheTextBoxDrawnOnTop)
         ASSERT_TRUE(boxes[1]->frameContains(where - (d == sub ? view->frameOrigin : QPointF())));
         t.mouse(QEvent::MouseButtonPress, where);
         t.mouse(QEvent::MouseButtonRelease, where);
-        EXPECT_EQ(t.m.T, boxes[1]);
+        EXPECT_EQ(t.m.current.text, boxes[1]);
     }
 }

@@ -78,7 +78,7 @@ TEST(MacroFileCommands, SaveasTiesTheWindowToTheFileAndSaveRewritesIt)
     const std::size_t windows = m.windows().size();
     EXPECT_EQ(run(m, QStringLiteral("open '$dir/tied.vexa'")), QString());
     EXPECT_EQ(m.windows().size(), windows);
-    EXPECT_EQ(m.PD, &d);
+    EXPECT_EQ(m.current.document, &d);
 }
 
 TEST(MacroFileCommands, CloseAsksAboutAnEditedDocumentWhenSomeoneCanAnswer)
@@ -115,15 +115,15 @@ TEST(MacroFileCommands, SubviewViewsLiveInTheMainWindow)
     EXPECT_EQ(w->subviewViews[0]->PD, d.SPD[0].get());
     EXPECT_EQ(d.SPD[0]->PV, w->subviewViews[0].get());
     EXPECT_EQ(d.SPD[0]->bufferCount(), 1);
-    EXPECT_EQ(m.PD, d.SPD[1].get());
-    EXPECT_EQ(m.MPD, &d);
+    EXPECT_EQ(m.current.document, d.SPD[1].get());
+    EXPECT_EQ(m.current.main, &d);
     EXPECT_EQ(Manager::windowOf(d.SPD[1].get()), w);
 
     EXPECT_EQ(run(m, QStringLiteral("deleteview 1\nnewbuffer")), QString());
     ASSERT_EQ(d.SPD.size(), 1u);
     ASSERT_EQ(w->subviewViews.size(), 1u);
     EXPECT_EQ(w->subviewViews[0]->PD, d.SPD[0].get());
-    EXPECT_EQ(m.PD, &d);
+    EXPECT_EQ(m.current.document, &d);
     EXPECT_EQ(d.bufferCount(), 2);
 
     // A document file keeps them.
@@ -133,8 +133,8 @@ TEST(MacroFileCommands, SubviewViewsLiveInTheMainWindow)
     // the file opens anew.
     EXPECT_EQ(run(m, QStringLiteral("close")), QString());
     EXPECT_EQ(run(m, QStringLiteral("open '$dir/with-subview.vexa'")), QString());
-    ASSERT_NE(m.MPD, nullptr);
-    EXPECT_EQ(m.MPD->SPD.size(), 1u);
+    ASSERT_NE(m.current.main, nullptr);
+    EXPECT_EQ(m.current.main->SPD.size(), 1u);
 }
 
 TEST(MacroFileCommands, AHiddenWindowTakesItsSizeBeforeAnExport)

@@ -209,7 +209,7 @@ TEST(ManagerMacroHost, ADocumentClosingUnderARunIsLetGoOf)
     run(m, QStringLiteral("print before\nsleep 0.01\nprint after\nnewbuffer\nprint never"));
     // The error on the other stream ends the open line.
     EXPECT_EQ(out.text(), QStringLiteral("before \nafter \n"));
-    EXPECT_EQ(m.PD, nullptr);
+    EXPECT_EQ(m.current.document, nullptr);
     EXPECT_EQ(m.consoleErrors(), 1);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(m.windows().empty());

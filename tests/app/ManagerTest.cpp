@@ -10,6 +10,7 @@
 #include "app/InspectorPanel.h"
 #include "app/MacroEditor.h"
 #include "app/SideTableView.h"
+#include "macro/Macro.h"
 #include "model/DataBuffer.h"
 #include "model/VexaDocument.h"
 #include "platform/Alert.h"
@@ -100,9 +101,9 @@ TEST(ManagerTracking, CurrentDocumentTextAndGraphic)
     Manager::windowOf(&two)->setFilePath(QStringLiteral("/data/two.vexa"));
 
     m.setCurrentDoc(&two, &two);
-    EXPECT_EQ(m.PD, &two);
-    EXPECT_EQ(m.MPD, &two);
-    EXPECT_EQ(m.CPD, &two);
+    EXPECT_EQ(m.current.document, &two);
+    EXPECT_EQ(m.current.main, &two);
+    EXPECT_EQ(m.current.drawing, &two);
     EXPECT_EQ(m.SV.value("document"), QStringLiteral("/data/two.vexa"));
     m.setCurrentDoc(&one, &one);
     EXPECT_TRUE(m.SV.contains("document"));
@@ -113,30 +114,30 @@ TEST(ManagerTracking, CurrentDocumentTextAndGraphic)
     FakeText text;
     FakeGraphic graphic;
     m.setCurrentText(&text);
-    EXPECT_EQ(m.T, &text);
+    EXPECT_EQ(m.current.text, &text);
     m.setCurrentGraphic(&graphic);
-    EXPECT_EQ(m.G, &graphic);
-    EXPECT_EQ(m.T, nullptr);
+    EXPECT_EQ(m.current.graphic, &graphic);
+    EXPECT_EQ(m.current.text, nullptr);
     m.setCurrentText(&text);
-    EXPECT_EQ(m.T, &text);
-    EXPECT_EQ(m.G, nullptr);
+    EXPECT_EQ(m.current.text, &text);
+    EXPECT_EQ(m.current.graphic, nullptr);
     m.setCurrentText(nullptr);
-    EXPECT_EQ(m.T, nullptr);
+    EXPECT_EQ(m.current.text, nullptr);
     m.setCurrentGraphic(&graphic);
     m.setCurrentDoc(&two, &two);
-    EXPECT_EQ(m.T, nullptr);
-    EXPECT_EQ(m.G, nullptr);
+    EXPECT_EQ(m.current.text, nullptr);
+    EXPECT_EQ(m.current.graphic, nullptr);
 
     // Half an answer is no answer: everything is cleared.
     m.setCurrentDoc(&one, nullptr);
-    EXPECT_EQ(m.PD, nullptr);
-    EXPECT_EQ(m.MPD, nullptr);
-    EXPECT_EQ(m.CPD, nullptr);
+    EXPECT_EQ(m.current.document, nullptr);
+    EXPECT_EQ(m.current.main, nullptr);
+    EXPECT_EQ(m.current.drawing, nullptr);
     // Without a current document items are ignored.
     m.setCurrentText(&text);
     m.setCurrentGraphic(&graphic);
-    EXPECT_EQ(m.T, nullptr);
-    EXPECT_EQ(m.G, nullptr);
+    EXPECT_EQ(m.current.text, nullptr);
+    EXPECT_EQ(m.current.graphic, nullptr);
 }
 
 TEST(ManagerTracking, AClosedDocumentLeavesNoPointerBehind)
@@ -159,16 +160,16 @@ TEST(ManagerTracking, AClosedDocumentLeavesNoPointerBehind)
     main.G.push_back(std::make_unique<FakeGraphic>());
     m.setCurrentDoc(s, &main);
     m.setCurrentText(s->T.front().get());
-    ASSERT_NE(m.T, nullptr);
-    m.CPD = &other; // the other window drew last
+    ASSERT_NE(m.current.text, nullptr);
+    m.current.drawing = &other; // the other window drew last
 
     // Destroyed without a close (the application ends): only what belongs
     // to the first document is let go of.
     delete w1;
-    EXPECT_EQ(m.PD, nullptr);
-    EXPECT_EQ(m.MPD, nullptr);
-    EXPECT_EQ(m.T, nullptr);
-    EXPECT_EQ(m.CPD, &other);
+    EXPECT_EQ(m.current.document, nullptr);
+    EXPECT_EQ(m.current.main, nullptr);
+    EXPECT_EQ(m.current.text, nullptr);
+    EXPECT_EQ(m.current.drawing, &other);
     EXPECT_EQ(m.startPD, &other);
     EXPECT_EQ(m.documents().size(), 1u);
 
@@ -178,13 +179,104 @@ TEST(ManagerTracking, AClosedDocumentLeavesNoPointerBehind)
     m.setCurrentDoc(&other, &other);
     m.setCurrentGraphic(other.G.front().get());
     w2->close();
-    EXPECT_EQ(m.PD, nullptr);
-    EXPECT_EQ(m.G, nullptr);
-    EXPECT_EQ(m.CPD, nullptr);
+    EXPECT_EQ(m.current.document, nullptr);
+    EXPECT_EQ(m.current.graphic, nullptr);
+    EXPECT_EQ(m.current.drawing, nullptr);
     EXPECT_EQ(m.startPD, nullptr);
     EXPECT_TRUE(m.documents().empty());
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(m.windows().empty());
+}
+
+TEST(ManagerTracking, ClosingADocumentLetsGoOfWhateverOfItIsCurrentOrHeld)
+{
+    // Each thing that can be current or held, set up on the closing
+    // document; a macro or timer also on another one, which it keeps. (A
+    // closing window leaves nothing current whichever document was, and
+    // none of these hidden windows follows it.)
+    enum class Held { TextBox, Graphic, SubviewDocument, MacroDocument, TimerDocument };
+    struct Case {
+        const char* name;
+        Held held;
+        bool onClosing;
+    };
+    const Case cases[] = {
+        {"current text box", Held::TextBox, true},
+        {"current graphic", Held::Graphic, true},
+        {"current sub-view document", Held::SubviewDocument, true},
+        {"a macro's document", Held::MacroDocument, true},
+        {"a macro's other document", Held::MacroDocument, false},
+        {"a running timer's document", Held::TimerDocument, true},
+        {"a running timer's other document", Held::TimerDocument, false},
+    };
+    for (const Case& c : cases) {
+        const bool onClosing = c.onClosing;
+        const std::string name = c.name;
+        Manager m;
+        DocumentWindowQt* closing = m.openDocument(std::make_unique<VexaDocument>(), false);
+        VexaDocument& other = openHidden(m);
+        VexaDocument& owner = onClosing ? closing->document() : other;
+        Macro macro(QStringLiteral("held"), QStringLiteral("echo 1"), 0, MacroTypeLanguage);
+        m.setCurrentDoc(&owner, &owner);
+        switch (c.held) {
+        case Held::TextBox:
+            owner.T.push_back(std::make_unique<FakeText>());
+            m.setCurrentText(owner.T.front().get());
+            ASSERT_NE(m.current.text, nullptr) << name;
+            break;
+        case Held::Graphic:
+            owner.G.push_back(std::make_unique<FakeGraphic>());
+            m.setCurrentGraphic(owner.G.front().get());
+            ASSERT_NE(m.current.graphic, nullptr) << name;
+            break;
+        case Held::SubviewDocument: {
+            auto sub = std::make_unique<VexaDocument>();
+            sub->subview = 1;
+            sub->MPD = &owner;
+            m.setCurrentDoc(sub.get(), &owner);
+            owner.SPD.push_back(std::move(sub));
+            break;
+        }
+        case Held::MacroDocument:
+            macro.M = &m;
+            macro.PD = &owner;
+            break;
+        case Held::TimerDocument:
+            macro.M = &m;
+            macro.PD = &owner;
+            macro.startTimer(3600);
+            ASSERT_TRUE(macro.timerRunning()) << name;
+            break;
+        }
+
+        closing->close();
+
+        switch (c.held) {
+        case Held::TextBox:
+            EXPECT_EQ(m.current.text != nullptr, !onClosing) << name;
+            break;
+        case Held::Graphic:
+            EXPECT_EQ(m.current.graphic != nullptr, !onClosing) << name;
+            break;
+        case Held::SubviewDocument:
+            EXPECT_EQ(m.current.document != nullptr, !onClosing) << name;
+            EXPECT_EQ(m.current.main != nullptr, !onClosing) << name;
+            EXPECT_EQ(m.current.drawing != nullptr, !onClosing) << name;
+            break;
+        case Held::MacroDocument:
+            EXPECT_EQ(macro.PD != nullptr, !onClosing) << name;
+            break;
+        case Held::TimerDocument:
+            EXPECT_EQ(macro.PD != nullptr, !onClosing) << name;
+            EXPECT_EQ(macro.timerRunning(), !onClosing) << name;
+            break;
+        }
+        if (onClosing) {
+            EXPECT_TRUE(m.SV.value(QStringLiteral("document")).isEmpty()) << name;
+        }
+        macro.stopTimer();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST(ManagerVariables, SetVarReplacesAndReachesExpressions)
@@ -288,7 +380,7 @@ TEST(ManagerTools, AToolChangeShowsItsInspectorAndResetsTheView)
         if (c.warns) {
             EXPECT_EQ(alerts.requests()[0].title, "Both Axis Selected");
         }
-        EXPECT_EQ(m.T, nullptr);
+        EXPECT_EQ(m.current.text, nullptr);
         EXPECT_EQ(view->haveoloc, 0);
         EXPECT_NE(m.mouseTool(), Tool::None);
         EXPECT_EQ(m.mouseTool(), toolNamed(QString::fromLatin1(c.tool).toUpper()));
@@ -473,7 +565,7 @@ protected:
         log << QStringLiteral("macro %1 file=%2 buffers=%3 current=%4")
                    .arg(path, SV.value("file"))
                    .arg(d.bufferCount())
-                   .arg(PD == &d);
+                   .arg(current.document == &d);
         if (macroSucceeds)
             return Outcome::done();
         return Manager::runMacroFile(d, path);
@@ -483,7 +575,7 @@ protected:
         log << QStringLiteral("terminate %1 windows=%2 current=%3")
                    .arg(status)
                    .arg(documents().size())
-                   .arg(PD != nullptr);
+                   .arg(current.document != nullptr);
         terminatedWith = status;
     }
 
@@ -577,8 +669,8 @@ TEST(ManagerLaunch, WhichOptionsOpenAStartDocument)
         EXPECT_EQ(m.SV.contains("file"), c.fileVariable);
         EXPECT_EQ(m.terminatedWith, -1);
         if (c.documents) {
-            EXPECT_EQ(m.PD, m.startPD);
-            EXPECT_EQ(Manager::windowOf(m.PD)->isVisible(), !c.hidden);
+            EXPECT_EQ(m.current.document, m.startPD);
+            EXPECT_EQ(Manager::windowOf(m.current.document)->isVisible(), !c.hidden);
         }
         EXPECT_EQ(m.inspector->isVisible(), !c.hidden);
     }
@@ -610,8 +702,8 @@ TEST(ManagerDataPanes, AHiddenRunMakesNoneAndTheyShowItsStateWhenMade)
     CommandLine line({"-m", macro, "-h", "yes"});
     Manager m;
     m.applicationDidFinishLaunching();
-    ASSERT_NE(m.PD, nullptr);
-    VexaDocument& d = *m.PD;
+    ASSERT_NE(m.current.document, nullptr);
+    VexaDocument& d = *m.current.document;
     EXPECT_EQ(m.consoleErrors(), 0);
     ASSERT_EQ(d.bufferCount(), 5);
     for (int i : {0, 1, 3})
@@ -846,7 +938,7 @@ TEST(ManagerClosing, AnEditedWindowAsksAndFollowsTheAnswer)
         EXPECT_EQ(QFile::exists(target), c.written);
         if (!c.closes) {
             EXPECT_TRUE(alive->isWindowModified());
-            EXPECT_EQ(m.MPD, &alive->document()); // still open and usable
+            EXPECT_EQ(m.current.main, &alive->document()); // still open and usable
         }
     }
     QFile::remove(target);

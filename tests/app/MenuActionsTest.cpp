@@ -161,7 +161,7 @@ TEST(MenuActions, WithoutADocumentEveryActionBeepsAndChangesNothing)
     m.setSelectedBufferRows({0, 1});
     // The window closes: nothing is current any more.
     Manager::windowOf(&d)->close();
-    ASSERT_EQ(m.PD, nullptr);
+    ASSERT_EQ(m.current.document, nullptr);
 
     using Action = void (Manager::*)();
     const Action beeping[] = {
@@ -216,20 +216,20 @@ TEST(MenuActions, SubviewsTextsAndGraphicsAreDeletedAndForgotten)
     // The current sub-view with its current text box.
     m.setCurrentDoc(first, &main);
     m.setCurrentText(first->T.front().get());
-    ASSERT_NE(m.T, nullptr);
+    ASSERT_NE(m.current.text, nullptr);
     m.deleteSubview();
     EXPECT_EQ(main.SPD.size(), 1u);
     EXPECT_EQ(w->subviewViews.size(), 1u);
-    EXPECT_EQ(m.PD, &main);
-    EXPECT_EQ(m.MPD, &main);
-    EXPECT_EQ(m.T, nullptr);
+    EXPECT_EQ(m.current.document, &main);
+    EXPECT_EQ(m.current.main, &main);
+    EXPECT_EQ(m.current.text, nullptr);
 
     // All the rest, from a sub-view too.
     m.setCurrentDoc(main.SPD[0].get(), &main);
     m.deleteAllSubviews();
     EXPECT_TRUE(main.SPD.empty());
     EXPECT_TRUE(w->subviewViews.empty());
-    EXPECT_EQ(m.PD, &main);
+    EXPECT_EQ(m.current.document, &main);
 
     // Texts and graphics: the current ones are forgotten with them.
     main.T.push_back(std::make_unique<FakeText>());
@@ -238,12 +238,12 @@ TEST(MenuActions, SubviewsTextsAndGraphicsAreDeletedAndForgotten)
     m.setCurrentText(main.T.back().get());
     m.deleteAllTextObjects();
     EXPECT_TRUE(main.T.empty());
-    EXPECT_EQ(m.T, nullptr);
+    EXPECT_EQ(m.current.text, nullptr);
     EXPECT_EQ(main.G.size(), 1u);
     m.setCurrentGraphic(main.G.back().get());
     m.deleteAllGraphicObjects();
     EXPECT_TRUE(main.G.empty());
-    EXPECT_EQ(m.G, nullptr);
+    EXPECT_EQ(m.current.graphic, nullptr);
     EXPECT_EQ(alerts.beeps(), 1);
 }
 

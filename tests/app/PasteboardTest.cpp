@@ -364,7 +364,7 @@ TEST(Pasteboard, GraphicsStepTwentyPointsFurtherAtEachPaste)
             ASSERT_EQ(d.G.size(), std::size_t(1 + n));
             auto* pasted = dynamic_cast<Graphic*>(d.G.back().get());
             ASSERT_NE(pasted, nullptr);
-            EXPECT_EQ(m.G, pasted);
+            EXPECT_EQ(m.current.graphic, pasted);
             EXPECT_EQ(pasted->posmode, posmode);
             EXPECT_EQ(pasted->color, original->color);
             const QRectF r = viewRect(*pasted);
@@ -396,7 +396,7 @@ TEST(Pasteboard, CutTakesTheGraphicToAnotherDocument)
     addGraphic(m, from, 0, 50, 60);
     m.cut();
     EXPECT_TRUE(from.G.empty());
-    EXPECT_EQ(m.G, nullptr);
+    EXPECT_EQ(m.current.graphic, nullptr);
     EXPECT_EQ(QApplication::clipboard()->mimeData()->formats(), QStringList{Manager::graphicMimeType()});
 
     m.setCurrentDoc(&to, &to);
@@ -438,7 +438,7 @@ TEST(Pasteboard, PicturesAreCentredAndFitTheView)
         m.paste();
         auto* g = dynamic_cast<Graphic*>(d.G.back().get());
         ASSERT_NE(g, nullptr);
-        EXPECT_EQ(m.G, g);
+        EXPECT_EQ(m.current.graphic, g);
         EXPECT_EQ(g->type, GraphicPicture);
         ASSERT_TRUE(g->image.has_value());
         EXPECT_NEAR(g->x2 - g->x1, c.shown.width(), 0.1);
@@ -489,7 +489,7 @@ TEST(Pasteboard, DamagedGraphicsAndPicturesChangeNothing)
         putOnClipboard(c.type, c.bytes);
         m.paste();
         EXPECT_TRUE(d.G.empty());
-        EXPECT_EQ(m.G, nullptr);
+        EXPECT_EQ(m.current.graphic, nullptr);
         EXPECT_EQ(m.pasteoffset, 0);
         ASSERT_EQ(alerts.requests().size(), 1u);
         EXPECT_EQ(alerts.requests()[0].title, QStringLiteral("Paste Error"));

@@ -352,11 +352,11 @@ TEST(PointTable, HeaderDoubleClickSwitchesToDates)
     openWith(m, std::move(list));
     AppFixtures::showPointTable(m);
     emit m.pointTable()->horizontalHeader()->sectionDoubleClicked(2);
-    EXPECT_EQ(m.dataViewYFormat, 1);
-    EXPECT_EQ(m.dataViewXFormat, 0);
+    EXPECT_EQ(m.pointFormats().y, 1);
+    EXPECT_EQ(m.pointFormats().x, 0);
     EXPECT_TRUE(cell(m.pointTable(), 1, 2).contains(QLatin1Char('-')));
     emit m.pointTable()->horizontalHeader()->sectionDoubleClicked(0);
-    EXPECT_EQ(m.dataViewXFormat, 0);
+    EXPECT_EQ(m.pointFormats().x, 0);
 }
 
 namespace {

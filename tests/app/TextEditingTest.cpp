@@ -11,6 +11,7 @@
 #include "model/ManagerServices.h"
 #include "model/VexaDocument.h"
 #include "platform/Font.h"
+#include "view/GraphHost.h"
 #include "view/GraphWidget.h"
 #include "view/VexaTextView.h"
 
@@ -33,7 +34,7 @@
 
 namespace {
 
-class ToolManager : public ManagerServices {
+class ToolManager : public ManagerServices, public GraphHost {
 public:
     QString tool = QStringLiteral("text");
     QString mouseModeTitle() const override { return tool; }
@@ -52,7 +53,7 @@ struct Screen {
         doc.page.drawframe = 0;
         widget.resize(400, 300);
         widget.setDocument(&doc);
-        manager.PD = manager.MPD = &doc;
+        manager.current.document = manager.current.main = &doc;
         widget.show();
     }
     ~Screen() { widget.setDocument(nullptr); }
@@ -161,7 +162,7 @@ TEST(TextEditingTest, AnEditorOverTheBoxWritesIntoItsTextAndTheBoxGrows)
     all.removeSelectedText();
     s.widget.endEditing();
     EXPECT_TRUE(s.doc.T.empty());
-    EXPECT_EQ(s.manager.T, nullptr);
+    EXPECT_EQ(s.manager.current.text, nullptr);
     QApplication::processEvents();
 }
 
@@ -292,7 +293,7 @@ TEST(TextEditingTest, PressesOnABoxSelectDragOrEditIt)
 
     s.manager.tool = QStringLiteral("select");
     s.press(QEvent::MouseButtonPress, inside);
-    EXPECT_EQ(s.manager.T, &b);
+    EXPECT_EQ(s.manager.current.text, &b);
     EXPECT_EQ(s.widget.textEditor(), nullptr);
     s.press(QEvent::MouseMove, inside + QPointF(30, -20));
     s.press(QEvent::MouseButtonRelease, inside + QPointF(30, -20), Qt::NoButton);

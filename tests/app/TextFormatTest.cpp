@@ -98,7 +98,7 @@ TEST(TextFormat, TheFormatMenuAndTheFontPanelStylePartOfABoxOrAllOfIt)
     t.type(QStringLiteral("Growth by decades"));
     ASSERT_EQ(t.d.T.size(), 1u);
     auto& box = dynamic_cast<VexaTextView&>(*t.d.T.front());
-    ASSERT_EQ(t.m.T, &box);
+    ASSERT_EQ(t.m.current.text, &box);
     const QFont plain = fontAt(box, 10);
 
     // "Growth" selected in the editor: a serif face of 20 points, bold, red.
@@ -138,7 +138,7 @@ TEST(TextFormat, TheFormatMenuAndTheFontPanelStylePartOfABoxOrAllOfIt)
     t.graph.endEditing();
     t.m.selectMouseMode(QStringLiteral("select"));
     t.click(box.frame().center());
-    ASSERT_EQ(t.m.T, &box);
+    ASSERT_EQ(t.m.current.text, &box);
     ASSERT_FALSE(t.graph.textEditor());
     const QString styled = box.document().toHtml();
     t.choose("Bigger");

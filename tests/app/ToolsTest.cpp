@@ -153,11 +153,11 @@ TEST(Tools, KeysTypedInTheInspectorWindowPickTools)
     type(Qt::Key_M, QStringLiteral("m"));
     EXPECT_EQ(m.mouseModeTitle(), QStringLiteral("measure"));
     m.setCurrentText(&text);
-    ASSERT_EQ(m.T, &text);
+    ASSERT_EQ(m.current.text, &text);
     type(Qt::Key_1, QStringLiteral("1"));
     type(Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(m.mouseModeTitle(), QStringLiteral("measure"));
-    EXPECT_EQ(m.T, &text);
+    EXPECT_EQ(m.current.text, &text);
     type(Qt::Key_S, QStringLiteral("s"), Qt::ControlModifier);
     EXPECT_EQ(m.mouseModeTitle(), QStringLiteral("measure"));
 

@@ -354,8 +354,8 @@ TEST(UndoSteps, ActionsThatReplaceOrDropContentAreOneNamedStepEach)
         t.m.undo();
         nextEvent();
         EXPECT_EQ(Holdings::of(t.d), before);
-        EXPECT_EQ(t.m.G, nullptr);
-        EXPECT_EQ(t.m.T, nullptr);
+        EXPECT_EQ(t.m.current.graphic, nullptr);
+        EXPECT_EQ(t.m.current.text, nullptr);
         EXPECT_EQ(t.alerts.beeps(), 0);
     }
 }

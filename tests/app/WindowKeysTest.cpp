@@ -102,16 +102,16 @@ TEST(WindowActivation, ComingBackFromTheInspectorKeepsTheCurrentTextGraphicAndSu
             t.m.setCurrentDoc(sub, &t.d);
             break;
         }
-        VexaDocument* const currentDocument = t.m.PD;
+        VexaDocument* const currentDocument = t.m.current.document;
 
         // A click into the inspector window, then back on the graph.
         activate(t.m.inspector);
         activate(t.w);
         ASSERT_TRUE(t.w->isActiveWindow());
-        EXPECT_EQ(t.m.PD, currentDocument);
-        EXPECT_EQ(t.m.MPD, &t.d);
-        EXPECT_EQ(t.m.G, graphic);
-        EXPECT_EQ(t.m.T, text);
+        EXPECT_EQ(t.m.current.document, currentDocument);
+        EXPECT_EQ(t.m.current.main, &t.d);
+        EXPECT_EQ(t.m.current.graphic, graphic);
+        EXPECT_EQ(t.m.current.text, text);
         if (graphic) {
             // The keys still reach it.
             double x1, y1, x2, y2;
@@ -124,11 +124,11 @@ TEST(WindowActivation, ComingBackFromTheInspectorKeepsTheCurrentTextGraphicAndSu
         // text box or graphic of the first.
         DocumentWindowQt* other = t.m.openDocument(std::make_unique<VexaDocument>(), true);
         activate(other);
-        EXPECT_EQ(t.m.PD, &other->document());
-        EXPECT_EQ(t.m.T, nullptr);
-        EXPECT_EQ(t.m.G, nullptr);
+        EXPECT_EQ(t.m.current.document, &other->document());
+        EXPECT_EQ(t.m.current.text, nullptr);
+        EXPECT_EQ(t.m.current.graphic, nullptr);
         activate(t.w);
-        EXPECT_EQ(t.m.PD, &t.d);
+        EXPECT_EQ(t.m.current.document, &t.d);
     }
 }
 
@@ -137,16 +137,16 @@ TEST(WindowActivation, ClosingOneOfTwoWindowsMakesTheOtherCurrentAtOnce)
     AppFixtures::ShownWindow t;
     DocumentWindowQt* other = t.m.openDocument(std::make_unique<VexaDocument>(), true);
     activate(other);
-    ASSERT_EQ(t.m.PD, &other->document());
+    ASSERT_EQ(t.m.current.document, &other->document());
     // The inspector comes to the front, as the window manager may bring it.
     activate(t.m.inspector);
     other->closeWithoutAsking();
-    EXPECT_EQ(t.m.PD, &t.d);
-    EXPECT_EQ(t.m.MPD, &t.d);
+    EXPECT_EQ(t.m.current.document, &t.d);
+    EXPECT_EQ(t.m.current.main, &t.d);
 
     // The last window closed leaves nothing current.
     t.w->closeWithoutAsking();
-    EXPECT_EQ(t.m.PD, nullptr);
+    EXPECT_EQ(t.m.current.document, nullptr);
 }
 
 TEST(ToolKeys, KeysWithCtrlAltOrMetaPickNoTool)
@@ -240,7 +240,7 @@ TEST(TextTool, ANewBoxStartsAtTheClickInsideTheView)
         EXPECT_EQ(box->string(), QStringLiteral("Ab"));
         EXPECT_NEAR(box->frame().y() + box->frame().height(), c.corner.y(), 1e-9);
         EXPECT_TRUE(QRect(QPoint(0, 0), t.graph.size()).contains(editor->geometry().topLeft()));
-        EXPECT_EQ(t.m.T, box);
+        EXPECT_EQ(t.m.current.text, box);
     }
 }
 
@@ -254,20 +254,20 @@ TEST(TextTool, ABoxThatTakesKeysIsTheCurrentTextBox)
     ASSERT_TRUE(box);
     ASSERT_EQ(t.graph.editedBox(), box);
     typeLetters(t.graph.textEditor(), QStringLiteral("x"));
-    ASSERT_EQ(t.m.T, box);
+    ASSERT_EQ(t.m.current.text, box);
 
     // In the inspector the tool's own key is typed again: the text tool
     // forgets its current box. Back in the window the editor takes the keys
     // again, and its box is the current text box (frame, text panel).
     activate(t.m.inspector);
     sendKey(t.m.inspector, Qt::Key_T, QStringLiteral("t"));
-    EXPECT_EQ(t.m.T, nullptr);
+    EXPECT_EQ(t.m.current.text, nullptr);
     activate(t.w);
-    EXPECT_EQ(t.m.T, box);
+    EXPECT_EQ(t.m.current.text, box);
     EXPECT_EQ(t.graph.editedBox(), box);
-    t.m.T = nullptr; // forgotten by whatever means
+    t.m.current.text = nullptr; // forgotten by whatever means
     typeLetters(t.graph.textEditor(), QStringLiteral("y"));
-    EXPECT_EQ(t.m.T, box);
+    EXPECT_EQ(t.m.current.text, box);
     EXPECT_EQ(box->string(), QStringLiteral("xy"));
 
     // Another tool chosen in the inspector ends the editing: the box takes

@@ -130,10 +130,12 @@ TEST(GraphWidgetTest, DrawsThePassUprightAndRepaintsOnReplot)
 
     // Display now: drawn before replot returns, without the event loop.
     const int before = counter.paints;
-    app.CPD = nullptr;
+    app.current.drawing = nullptr;
     doc->replot();
     EXPECT_EQ(counter.paints, before + 1);
-    EXPECT_EQ(app.CPD, doc.get());
+    // The pass pointed the expression functions at the document only while
+    // it ran.
+    EXPECT_EQ(app.current.drawing, nullptr);
 
     // Needs display: drawn later, by the event loop.
     const int later = counter.paints;
@@ -386,9 +388,9 @@ TEST(DocumentWindowTest, BecomingMainMakesCurrentAndAppliesTheStoredSizeOnce)
     w->windowDidBecomeMain();
     EXPECT_EQ(w->graphWidget().size(), QSize(500, 300)); // once more
     EXPECT_FALSE(d->resizewin);
-    EXPECT_EQ(app.PD, d);
-    EXPECT_EQ(app.MPD, d);
-    EXPECT_EQ(app.CPD, d);
+    EXPECT_EQ(app.current.document, d);
+    EXPECT_EQ(app.current.main, d);
+    EXPECT_EQ(app.current.drawing, d);
 
     w->resize(900, 700);
     settle(*w);
@@ -539,11 +541,11 @@ TEST(DocumentWindowTest, ClosingLeavesNoCurrentDocument)
     Manager app;
     DocumentWindowQt* w = app.openDocument(plainDocument(app), false);
     w->windowDidBecomeMain();
-    ASSERT_EQ(app.PD, &w->document());
+    ASSERT_EQ(app.current.document, &w->document());
     w->close();
-    EXPECT_EQ(app.PD, nullptr);
-    EXPECT_EQ(app.MPD, nullptr);
-    EXPECT_EQ(app.CPD, nullptr);
+    EXPECT_EQ(app.current.document, nullptr);
+    EXPECT_EQ(app.current.main, nullptr);
+    EXPECT_EQ(app.current.drawing, nullptr);
     EXPECT_EQ(app.startPD, nullptr);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(app.windows().empty());

@@ -34,7 +34,7 @@ TEST(QueryEditorRun, RunFillsTheCurrentDocumentAndRescales)
     ASSERT_TRUE(server) << why.toStdString();
 
     Manager m;
-    ASSERT_EQ(m.PD, nullptr);
+    ASSERT_EQ(m.current.document, nullptr);
     QueryEditor& e = *m.queryEditor;
     e.loadFromDefaults();
     fillEditor(e, server->query(QStringLiteral("SELECT t, a, b FROM series ORDER BY t")));
@@ -43,7 +43,7 @@ TEST(QueryEditorRun, RunFillsTheCurrentDocumentAndRescales)
         e.my_execute();
         EXPECT_TRUE(alerts.requests().empty());
     }
-    VexaDocument* doc = m.PD;
+    VexaDocument* doc = m.current.document;
     ASSERT_NE(doc, nullptr) << "a document is made when none is current";
     ASSERT_EQ(doc->DB.size(), 2u);
     EXPECT_EQ(doc->DB[0]->comment, QStringLiteral("a"));
@@ -65,7 +65,7 @@ TEST(QueryEditorRun, RunFillsTheCurrentDocumentAndRescales)
         EXPECT_EQ(alerts.requests()[0].message, QStringLiteral("You can only fetch numbers from MySQL"));
         EXPECT_EQ(alerts.requests()[0].buttons, QStringList{QStringLiteral("Ok")});
     }
-    EXPECT_EQ(m.PD, doc);
+    EXPECT_EQ(m.current.document, doc);
     EXPECT_EQ(doc->DB.size(), 2u);
     EXPECT_EQ(doc->xmax1, xmax);
 

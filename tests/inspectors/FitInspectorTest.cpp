@@ -144,7 +144,7 @@ TEST(FitInspector, ReductionWithoutDocumentIsSilentAndFFTBeeps)
     Fixture f;
     f.window().close();
     QCoreApplication::processEvents();
-    ASSERT_EQ(f.m->PD, nullptr);
+    ASSERT_EQ(f.m->current.document, nullptr);
     f.u().reductionButton->click();
     EXPECT_EQ(f.alerts.beeps(), 0);
     f.u().fftButton->click();

@@ -51,7 +51,7 @@ struct Fixture : InspectorSupport::PanelFixture<GraphicManager> {
         view().mouseDown({a, a});
         view().mouseDragged({b, b});
         view().mouseUp({b, b});
-        return dynamic_cast<Graphic*>(m->G);
+        return dynamic_cast<Graphic*>(m->current.graphic);
     }
     Graphic& add(QRectF corners, std::optional<QSize> picture = std::nullopt)
     {
@@ -100,7 +100,7 @@ TEST(GraphicInspector, TheNextGraphicTakesThePanelsSettings)
     type(u.arrowSize, QStringLiteral("20"));
     f.panel->posMode->button(1)->click();
     EXPECT_TRUE(f.d.G.empty());
-    EXPECT_EQ(f.m->G, nullptr);
+    EXPECT_EQ(f.m->current.graphic, nullptr);
 
     Graphic* g = f.draw(QPointF(100, 100), QPointF(200, 150));
     ASSERT_NE(g, nullptr);
@@ -252,7 +252,7 @@ TEST(GraphicInspector, LetsGoOfADeletedGraphic)
     type(f.ui().linewidth, QStringLiteral("7"));
     EXPECT_EQ(f.panel->G, &g);
     f.d.removeGraphic(&g);
-    EXPECT_EQ(f.m->G, nullptr);
+    EXPECT_EQ(f.m->current.graphic, nullptr);
     EXPECT_EQ(f.panel->G, nullptr);
     // The controls stay, for the next graphic.
     f.panel->didChange(f.ui().linewidth);
@@ -275,7 +275,7 @@ TEST(GraphicInspector, ShowsOnlyAGraphicOfTheCurrentDocument)
     // Another document comes to the front: nothing of the picture is left
     // on show, and no cell takes a place that would go nowhere.
     VexaDocument& other = InspectorSupport::openCurrent(*f.m);
-    ASSERT_EQ(f.m->PD, &other);
+    ASSERT_EQ(f.m->current.document, &other);
     EXPECT_EQ(f.panel->G, nullptr);
     for (QLineEdit* cell : f.panel->position) {
         EXPECT_TRUE(cell->text().isEmpty());
@@ -289,7 +289,7 @@ TEST(GraphicInspector, ShowsOnlyAGraphicOfTheCurrentDocument)
 
     // A graphic of the first document made current behind the panel's back
     // still takes no edit while the other document is current.
-    f.m->G = &picture;
+    f.m->current.graphic = &picture;
     type(u.linewidth, QStringLiteral("9"));
     f.panel->type->button(GraphicOval)->click();
     EXPECT_NE(picture.linewidth, 9);
@@ -330,7 +330,7 @@ TEST(GraphicInspector, AClickOnAGraphicShowsTheGraphicPanel)
     const QPointF end(200, 150);
     f.view().mouseDown({end, end});
     f.view().mouseUp({end, end});
-    EXPECT_EQ(f.m->G, g);
+    EXPECT_EQ(f.m->current.graphic, g);
     EXPECT_TRUE(f.m->inspectors().isShown(InspectorKey::Graphic));
     EXPECT_EQ(f.panel->G, g);
 }

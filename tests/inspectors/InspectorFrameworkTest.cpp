@@ -315,7 +315,7 @@ TEST(InspectorFramework, WithoutADocumentThePanelMakesWayAndChangesNothing)
     EXPECT_TRUE(m->inspectors().missingNote()->isHidden());
 
     Manager::windowOf(&d)->close();
-    ASSERT_EQ(m->PD, nullptr);
+    ASSERT_EQ(m->current.document, nullptr);
     EXPECT_FALSE(m->inspectors().missingNote()->isHidden());
     EXPECT_TRUE(m->inspectors().frame()->isHidden());
     // Typing into the hidden panel reaches no document (and does not crash

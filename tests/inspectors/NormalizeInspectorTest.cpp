@@ -279,7 +279,7 @@ TEST(NormalizeInspector, WithoutSelectionTheUserChoosesAllOrNothing)
     // No document: a beep, the parameters stored.
     f.window().close();
     QCoreApplication::processEvents();
-    ASSERT_EQ(f.m->PD, nullptr);
+    ASSERT_EQ(f.m->current.document, nullptr);
     f.panel->ref1->setText(QStringLiteral("42"));
     const std::size_t asked = f.alerts.requests().size();
     f.u().normalizeButton->click();

@@ -323,7 +323,7 @@ TEST(StyleInspector, WithoutBuffersThePanelMakesWay)
 
     // No document: nothing happens.
     Manager::windowOf(&f.d)->close();
-    ASSERT_EQ(f.m->PD, nullptr);
+    ASSERT_EQ(f.m->current.document, nullptr);
     EXPECT_FALSE(f.m->inspectors().missingNote()->isHidden());
     f.panel->ui().plotlines->click();
     f.panel->autoColor();

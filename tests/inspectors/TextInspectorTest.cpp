@@ -205,7 +205,7 @@ TEST(TextInspector, FollowsTheCurrentTextAndLetsGoOfADeletedOne)
     EXPECT_EQ(f.panel->T, f.box);
 
     f.d.removeTextBox(f.box);
-    EXPECT_EQ(f.m->T, nullptr);
+    EXPECT_EQ(f.m->current.text, nullptr);
     EXPECT_EQ(f.panel->T, nullptr); // before any refresh
     f.m->update();
     EXPECT_FALSE(f.showing());

@@ -112,8 +112,8 @@ void tour()
 
     // A new document, and the file imported into it.
     choose(m->fileMenu, "New");
-    ASSERT_TRUE(waitUntil([&] { return m->PD != nullptr; }));
-    VexaDocument* d = m->PD;
+    ASSERT_TRUE(waitUntil([&] { return m->current.document != nullptr; }));
+    VexaDocument* d = m->current.document;
     ASSERT_NE(d, nullptr);
     answers = {data};
     choose(m->fileMenu, "Import ASCII…");
@@ -197,11 +197,11 @@ void tour()
     choose(m->fileMenu, "Save As…");
     ASSERT_TRUE(QFile::exists(file));
     choose(m->fileMenu, "Close");
-    EXPECT_EQ(m->PD, nullptr);
+    EXPECT_EQ(m->current.document, nullptr);
     answers = {file};
     choose(m->fileMenu, "Open…");
-    ASSERT_TRUE(waitUntil([&] { return m->PD != nullptr; }));
-    VexaDocument* reopened = m->PD;
+    ASSERT_TRUE(waitUntil([&] { return m->current.document != nullptr; }));
+    VexaDocument* reopened = m->current.document;
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->axes[AxisY1].axismode, AxisLog);
     EXPECT_EQ(reopened->axes[AxisX1].axistext, QStringLiteral("decade"));

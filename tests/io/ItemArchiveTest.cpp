@@ -395,7 +395,7 @@ TEST(ItemArchiveTest, TheTextsAndGraphicsSectionLoadsIntoAnOpenDocument)
 
     Page target;
     target.box(QStringLiteral("replaced"));
-    target.manager.T = target.doc.T[0].get();
+    target.manager.current.text = target.doc.T[0].get();
     target.doc.xmin1 = 42;
     ASSERT_TRUE(DA::loadPartialFile(target.doc, DA::SectionTG, path, target.views).ok());
     ASSERT_EQ(target.doc.T.size(), 1u);

@@ -52,11 +52,6 @@ public:
         d.PV = views.back().get();
     }
 
-    void setCurrentDoc(VexaDocument* document, VexaDocument* main) override
-    {
-        manager.PD = document;
-        manager.MPD = main;
-    }
     OpenedDocument openDocument(const QString& path) override
     {
         auto d = std::make_unique<VexaDocument>();
@@ -308,8 +303,8 @@ TEST(FileCommands, SaveasWritesADocumentThatOpensEqual)
         QString());
     ASSERT_EQ(host.documents.size(), 2u);
     VexaDocument* opened = host.documents.back().get();
-    EXPECT_EQ(host.manager.PD, opened);
-    EXPECT_EQ(host.manager.MPD, opened);
+    EXPECT_EQ(host.manager.current.document, opened);
+    EXPECT_EQ(host.manager.current.main, opened);
     // The rest of the run acted on the opened document.
     EXPECT_EQ(opened->DB[0]->comment, QStringLiteral("reopened"));
     EXPECT_NE(d->DB[0]->comment, QStringLiteral("reopened"));
@@ -359,14 +354,14 @@ TEST(FileCommands, NewAndCloseMoveTheRun)
     EXPECT_EQ(run(host, QStringLiteral("newbuffer\nnew\nnewbuffer\nnewbuffer")), QString());
     ASSERT_EQ(host.newDocuments, 1);
     EXPECT_EQ(first->bufferCount(), 3);
-    EXPECT_EQ(host.manager.PD->bufferCount(), 2);
+    EXPECT_EQ(host.manager.current.document->bufferCount(), 2);
 
     // After close the run goes on without a document: an open or a new
     // gives it one; a command that needs one ends it.
     EXPECT_EQ(run(host, QStringLiteral("close\nprint after\nnew\nnewbuffer")), QStringLiteral("after "));
     EXPECT_EQ(host.closes, 1);
     EXPECT_EQ(host.newDocuments, 2);
-    EXPECT_EQ(host.manager.PD->bufferCount(), 1);
+    EXPECT_EQ(host.manager.current.document->bufferCount(), 1);
     EXPECT_FALSE(host.lastStopped);
     host.console.clear();
     EXPECT_EQ(run(host, QStringLiteral("close\nnewbuffer\nprint never")),
@@ -569,8 +564,8 @@ TEST(FileCommands, SubviewsAreMadeSizedSwitchedAndDeleted)
     EXPECT_EQ(first->bufferCount(), 1);
     EXPECT_EQ(second->bufferCount(), 2);
     EXPECT_EQ(main->bufferCount(), 2);
-    EXPECT_EQ(host.manager.PD, second);
-    EXPECT_EQ(host.manager.MPD, main);
+    EXPECT_EQ(host.manager.current.document, second);
+    EXPECT_EQ(host.manager.current.main, main);
 
     const struct {
         const char* source;
@@ -586,7 +581,7 @@ TEST(FileCommands, SubviewsAreMadeSizedSwitchedAndDeleted)
         const int before = s.target->bufferCount();
         EXPECT_EQ(run(host, QLatin1String(s.source) + QStringLiteral("\nnewbuffer")), QString());
         EXPECT_EQ(s.target->bufferCount(), before + 1);
-        EXPECT_EQ(host.manager.PD, s.target);
+        EXPECT_EQ(host.manager.current.document, s.target);
     }
 
     // sizeview acts on a sub-view only, with sizes above 5 and a place in
@@ -606,7 +601,7 @@ TEST(FileCommands, SubviewsAreMadeSizedSwitchedAndDeleted)
     EXPECT_EQ(run(host, QStringLiteral("deleteview 5\nchangeview 1\ndeleteview ALL\nnewbuffer")), QString());
     EXPECT_TRUE(main->SPD.empty());
     EXPECT_EQ(main->bufferCount(), mainBuffers + 2);
-    EXPECT_EQ(host.manager.PD, main);
+    EXPECT_EQ(host.manager.current.document, main);
     EXPECT_EQ(run(host, QStringLiteral("deleteview all")), QString());
 }
 

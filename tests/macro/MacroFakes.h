@@ -89,8 +89,8 @@ public:
     VexaDocument* newDocument() override
     {
         ++newDocuments;
-        manager.PD = manager.MPD = addDocument();
-        return manager.PD;
+        manager.current.document = manager.current.main = addDocument();
+        return manager.current.document;
     }
     void setExecuteButtonTitle(const QString& title) override { executeTitle = title; }
     // The windows resized, each with the content size asked for.
@@ -144,7 +144,7 @@ public:
                 b->addDoubleValue(i, 10.0 * i);
             d->DB.push_back(std::move(b));
         }
-        manager.PD = manager.MPD = d;
+        manager.current.document = manager.current.main = d;
         return d;
     }
 };

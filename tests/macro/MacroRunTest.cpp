@@ -140,7 +140,7 @@ TEST(MacroRun, NewFirstRunsTheRestOnAFreshDocument)
     VexaDocument* old = host.currentDocument({1, 1});
     EXPECT_EQ(runMacro(host, QStringLiteral("New\nprint nb")), QStringLiteral("0 "));
     EXPECT_EQ(host.newDocuments, 1);
-    EXPECT_NE(host.manager.PD, old);
+    EXPECT_NE(host.manager.current.document, old);
     EXPECT_EQ(old->bufferCount(), 2);
 }
 

@@ -409,7 +409,7 @@ TEST(ExampleMacro, BuildsItsGraphFromNothing)
     // document, as in the application.
     DocumentFunctions functions(host.manager);
     ExpressionDocumentFunctions::install(&functions);
-    host.manager.CPD = d;
+    host.manager.current.drawing = d;
     const QString console = runMacro(host, QString::fromLatin1(file.readAll()));
     ExpressionDocumentFunctions::install(nullptr);
     EXPECT_TRUE(host.errors.isEmpty()) << console.toStdString();

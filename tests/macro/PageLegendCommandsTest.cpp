@@ -141,7 +141,7 @@ TEST(PageCommands, WindowsizeResizesTheMainDocumentsWindow)
     VexaDocument* sub = run.host.addDocument();
     sub->subview = 1;
     sub->MPD = run.doc;
-    run.host.manager.PD = sub;
+    run.host.manager.current.document = sub;
     EXPECT_EQ(run("windowsize 600 400\nwindowsize 0/0 400").toStdString(), "");
     ASSERT_EQ(run.host.windowSizes.size(), 1u);
     EXPECT_EQ(run.host.windowSizes[0].first, run.doc);

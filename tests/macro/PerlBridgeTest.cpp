@@ -475,7 +475,7 @@ TEST(PerlCommands, AMacroWaitsForItsFilterAndSeesTheNewBuffers)
                                       "print inline\n"
                                       "perlfilter all nosuchmacro\nprint nb")),
               QStringLiteral("4 3 \n4 \n4 "));
-    VexaDocument* d = host.manager.PD;
+    VexaDocument* d = host.manager.current.document;
     // Ascending buffer order, whatever order the set named.
     EXPECT_EQ(d->DB[2]->Y, column({0, 20, 40}));
     EXPECT_EQ(d->DB[3]->Y, column({0, 20}));

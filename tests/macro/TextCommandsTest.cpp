@@ -121,11 +121,11 @@ TEST(TextCommands, QuickTextsSitOnDataPointsAndGoByTheirTag)
     EXPECT_EQ(rgba(firstFormat(r).foreground().color()), QColor(Qt::red).rgba());
     EXPECT_NEAR(r.framePolygon().boundingRect().center().x(), host.view->xPoint(5, 2), 1e-9);
 
-    host.manager.T = host.d->T[0].get();
+    host.manager.current.text = host.d->T[0].get();
     host.run(QStringLiteral("rmtext 999"));
     ASSERT_EQ(host.d->T.size(), 1u);
     EXPECT_EQ(host.text(0).string(), QStringLiteral("kept"));
-    EXPECT_EQ(host.manager.T, nullptr);
+    EXPECT_EQ(host.manager.current.text, nullptr);
     host.run(QStringLiteral("rmtext 999\nrmtext\nrmtext"));
     EXPECT_TRUE(host.d->T.empty());
     EXPECT_TRUE(host.errors.isEmpty()) << host.console.toStdString();
@@ -298,11 +298,11 @@ TEST(TextCommands, GraphicsGoByTheirTagAndNothingKeepsPointingAtThem)
     host.run(
         QStringLiteral("rmgraphic\nrect 1 screen 0 0 1 1\nline 2 screen 0 0 1 1\nrect 1 screen 0 0 2 2"));
     ASSERT_EQ(host.d->G.size(), 3u);
-    host.manager.G = host.d->G[2].get();
+    host.manager.current.graphic = host.d->G[2].get();
     host.run(QStringLiteral("rmgraphic 1"));
     ASSERT_EQ(host.d->G.size(), 1u);
     EXPECT_EQ(host.graphic(0).tag, 2);
-    EXPECT_EQ(host.manager.G, nullptr);
+    EXPECT_EQ(host.manager.current.graphic, nullptr);
     host.run(QStringLiteral("rmgraphic 8\nrmgraphic\nrmgraphic"));
     EXPECT_TRUE(host.d->G.empty());
     EXPECT_TRUE(host.errors.isEmpty()) << host.console.toStdString();

@@ -51,7 +51,7 @@ TEST_F(DocumentFunctionsTest, NoCurrentDocumentGivesZero)
 
 TEST_F(DocumentFunctionsTest, PointsAndExtents)
 {
-    manager.CPD = &doc;
+    manager.current.drawing = &doc;
     add({{1, 10}, {2, 20}, {3, 30}, {4, 40}, {5, 50}});
     DataBuffer& hidden = add({{-7, 100}});
     hidden.show = 0;
@@ -76,7 +76,7 @@ TEST_F(DocumentFunctionsTest, PointsAndExtents)
 
 TEST_F(DocumentFunctionsTest, FindWalksTheFirstSpanningSegment)
 {
-    manager.CPD = &doc;
+    manager.current.drawing = &doc;
     add({{1, 10}, {2, 20}, {3, 30}});
     add({{1, 10}, {2, 20}, {2, 40}, {3, 50}});
     add({{5, 5}});
@@ -95,7 +95,7 @@ TEST_F(DocumentFunctionsTest, FindWalksTheFirstSpanningSegment)
 
 TEST_F(DocumentFunctionsTest, ConversionsGoThroughTheDocumentsView)
 {
-    manager.CPD = &doc;
+    manager.current.drawing = &doc;
     EXPECT_EQ(eval("xpoint(3;1)"), 0); // no view yet
     ScaledView view;
     doc.PV = &view;

@@ -16,13 +16,9 @@
 class FakeManager : public ManagerServices {
 public:
     int updates = 0;
-    QString tool = QStringLiteral("select");
-    bool toolbar = false;
     std::vector<int> selectedRows;
 
     void update() override { ++updates; }
-    QString mouseModeTitle() const override { return tool; }
-    bool toolbarSwitch() const override { return toolbar; }
     std::vector<int> selectedBufferRows() const override { return selectedRows; }
 };
 

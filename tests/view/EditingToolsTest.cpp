@@ -267,13 +267,13 @@ TEST(EditingTools, GraphicToolDrawsANewGraphicOnlyWhenDraggedOut)
     g.manager.tool = QStringLiteral("graphic");
     g.gesture(QPointF(100, 100), QPointF(100, 100), 0);
     EXPECT_TRUE(g.doc.G.empty());
-    EXPECT_EQ(g.manager.G, nullptr);
+    EXPECT_EQ(g.manager.current.graphic, nullptr);
     EXPECT_EQ(g.view.nG, nullptr);
 
     g.gesture(QPointF(100, 100), QPointF(101, 100), 1);
     ASSERT_EQ(g.doc.G.size(), 1u);
     auto& made = static_cast<Graphic&>(*g.doc.G.front());
-    EXPECT_EQ(g.manager.G, &made);
+    EXPECT_EQ(g.manager.current.graphic, &made);
     EXPECT_EQ(made.type, GraphicLine);
     EXPECT_EQ(QPointF(made.x1, made.y1), QPointF(100, 100));
     EXPECT_EQ(QPointF(made.x2, made.y2), QPointF(101, 100));
@@ -351,7 +351,7 @@ TEST(EditingTools, APressTakesTheGraphicDrawnOnTop)
             g.manager.setCurrentGraphic(large);
         g.gesture(QPointF(150, 150), QPointF(155, 150), 1);
         EXPECT_EQ(g.view.movegraphic, 3);
-        EXPECT_EQ(g.manager.G, c.smallTaken ? small : large);
+        EXPECT_EQ(g.manager.current.graphic, c.smallTaken ? small : large);
         EXPECT_EQ(small->x1, c.smallTaken ? 145 : 140);
         EXPECT_EQ(large->x1, c.smallTaken ? 100 : 105);
     }
@@ -383,7 +383,7 @@ TEST(EditingTools, TextToolPlacesANewBoxForEditing)
     g.gesture(QPointF(120, 140), QPointF(120, 140), 0);
     ASSERT_EQ(g.doc.T.size(), 1u);
     EXPECT_EQ(edited, g.doc.T.front().get());
-    EXPECT_EQ(g.manager.T, edited);
+    EXPECT_EQ(g.manager.current.text, edited);
     EXPECT_EQ(edited->frame().x(), 120);
     EXPECT_TRUE(g.manager.inspectors.contains(QStringLiteral("text")));
 }

@@ -40,7 +40,7 @@ struct Sheet {
         view.setVexaDocument(&doc);
         doc.PV = &view;
         view.resize();
-        manager.PD = &doc;
+        manager.current.document = &doc;
     }
     Sheet(const Sheet&) = delete;
     Sheet& operator=(const Sheet&) = delete;

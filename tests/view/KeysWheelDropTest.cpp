@@ -108,15 +108,15 @@ TEST(Keys, TextBoxesMoveStepAndDeleteUndoably)
     g.key(VexaView::KeyUp);
     EXPECT_EQ(b.tloc, QPointF(199, 101));
     g.key(VexaView::KeyRight, Command);
-    EXPECT_EQ(g.manager.T, &c);
+    EXPECT_EQ(g.manager.current.text, &c);
     g.key(VexaView::KeyRight, Command);
-    EXPECT_EQ(g.manager.T, &a); // wraps around
+    EXPECT_EQ(g.manager.current.text, &a); // wraps around
     g.key(VexaView::KeyLeft, Command);
-    EXPECT_EQ(g.manager.T, &c);
+    EXPECT_EQ(g.manager.current.text, &c);
 
     g.key(VexaView::KeyDelete);
     ASSERT_EQ(g.doc.T.size(), 2u);
-    EXPECT_EQ(g.manager.T, &b); // the one before it
+    EXPECT_EQ(g.manager.current.text, &b); // the one before it
     ASSERT_TRUE(g.doc.undoManager().undo());
     ASSERT_EQ(g.doc.T.size(), 3u);
     EXPECT_EQ(g.doc.T.back().get(), &c);
@@ -158,7 +158,7 @@ TEST(Keys, GraphicsMoveByTheirPointsStepAndDeleteUndoably)
     g.manager.setCurrentGraphic(&first);
     g.key(VexaView::KeyDelete);
     ASSERT_EQ(g.doc.G.size(), 2u);
-    EXPECT_EQ(g.manager.G, &last);
+    EXPECT_EQ(g.manager.current.graphic, &last);
     ASSERT_EQ(g.doc.undoManager().undoCount(), 1u);
     ASSERT_TRUE(g.doc.undoManager().undo());
     ASSERT_EQ(g.doc.G.size(), 3u);
@@ -166,7 +166,7 @@ TEST(Keys, GraphicsMoveByTheirPointsStepAndDeleteUndoably)
     ASSERT_TRUE(g.doc.undoManager().redo());
     EXPECT_EQ(g.doc.G.size(), 2u);
     g.doc.removeGraphics([](const GraphicItem&) { return true; });
-    EXPECT_EQ(g.manager.G, nullptr);
+    EXPECT_EQ(g.manager.current.graphic, nullptr);
 }
 
 // Delete acts only on a current item of this graph.
@@ -174,8 +174,8 @@ TEST(Keys, ItemsOfAnotherGraphAreLeftAlone)
 {
     ToolGraph g, other;
     g.manager.tool = QStringLiteral("select");
-    g.manager.G = &addGraphic(other, {10, 10}, {20, 20});
-    g.manager.T = &addText(other, {100, 100});
+    g.manager.current.graphic = &addGraphic(other, {10, 10}, {20, 20});
+    g.manager.current.text = &addText(other, {100, 100});
     g.key(VexaView::KeyDelete);
     EXPECT_EQ(other.doc.G.size(), 1u);
     EXPECT_EQ(other.doc.T.size(), 1u);
@@ -247,7 +247,7 @@ TEST(Drop, PicturesBecomeGraphicsCentredOnTheDropPoint)
         ASSERT_EQ(g.doc.G.size(), 1u);
         auto& pic = static_cast<Graphic&>(*g.doc.G.front());
         EXPECT_EQ(pic.type, GraphicPicture);
-        EXPECT_EQ(g.manager.G, &pic);
+        EXPECT_EQ(g.manager.current.graphic, &pic);
         const QSizeF s = pic.image->naturalSize();
         EXPECT_NEAR(s.width(), c.pixels.width(), 1);
         EXPECT_NEAR(pic.x2 - pic.x1, s.width() / (1.1 * c.k), 0.5 + 1e-9);

@@ -202,8 +202,8 @@ TEST(MouseTools, SubviewToolMakesASubviewOfTheRectangle)
         EXPECT_EQ(sub.W, &g.window);
         ASSERT_EQ(g.window.views.size(), 1u);
         EXPECT_EQ(g.window.views.front().get(), sub.PV);
-        EXPECT_EQ(g.manager.PD, &sub);
-        EXPECT_EQ(g.manager.MPD, &g.doc);
+        EXPECT_EQ(g.manager.current.document, &sub);
+        EXPECT_EQ(g.manager.current.main, &g.doc);
 
         // Not inside a sub-view.
         VexaView& v = subviewView(sub);
@@ -262,8 +262,8 @@ TEST(MouseTools, APressInASubviewMakesItCurrentFirst)
     g.manager.setCurrentDoc(&g.doc, &g.doc);
     g.manager.tool = QStringLiteral("zoom");
     subviewView(sub).mouseDown({QPointF(50, 50), QPointF(150, 150)});
-    EXPECT_EQ(g.manager.PD, &sub);
-    EXPECT_EQ(g.manager.MPD, &g.doc);
+    EXPECT_EQ(g.manager.current.document, &sub);
+    EXPECT_EQ(g.manager.current.main, &g.doc);
 }
 
 TEST(MouseTools, HitDistanceTruncatesEachDifference)

@@ -3,10 +3,12 @@
 // sub-views drawn inside their main view, and the fast path over a cached
 // window image.
 
+#include "expression/ExpressionDocumentFunctions.h"
 #include "model/DataBuffer.h"
 #include "model/ManagerServices.h"
 #include "model/VexaDocument.h"
 #include "platform/Color.h"
+#include "view/GraphHost.h"
 #include "view/Graphic.h"
 #include "view/VexaTextView.h"
 #include "view/VexaView.h"
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -28,7 +31,7 @@
 
 namespace {
 
-class PassManager : public ManagerServices {
+class PassManager : public ManagerServices, public GraphHost {
 public:
     QString tool = QStringLiteral("range");
     std::vector<int> points;
@@ -272,7 +275,7 @@ TEST(PassTest, GraphicsAndTextBoxesTakeTheirPlacesInThePass)
     auto box = std::make_unique<VexaTextView>(QRectF(50, 50, 10, 15), &g.manager, &g.doc);
     box->setString(QStringLiteral("label"), QFont(), text);
     g.doc.T.push_back(std::move(box));
-    g.manager.PD = &g.doc;
+    g.manager.current.document = &g.doc;
 
     auto drawn = [&g] {
         auto device = std::make_unique<ColourRecorder>();
@@ -296,7 +299,7 @@ TEST(PassTest, GraphicsAndTextBoxesTakeTheirPlacesInThePass)
 
     // The current graphic's box behind everything and its end handles in
     // front, under the select and graphic tools, never in print mode.
-    g.manager.G = first;
+    g.manager.current.graphic = first;
     struct Case {
         const char* tool;
         int print;
@@ -356,7 +359,7 @@ TEST(PassTest, ThingsPlacedBeyondAShrunkViewAreDrawnInsideIt)
         VexaView view(QSizeF(800, 600), &manager);
         view.setVexaDocument(&doc);
         doc.PV = &view;
-        manager.PD = manager.MPD = &doc;
+        manager.current.document = manager.current.main = &doc;
         for (const char* comment : {"first entry", "second entry"}) {
             auto b = std::make_unique<DataBuffer>();
             b->addDoubleValue(1, 1);
@@ -428,7 +431,7 @@ TEST(PassTest, ViewWithoutDocumentDrawsNothing)
     view.drawIn(painter);
     painter.end();
     EXPECT_EQ(img.pixel(25, 25), qRgb(255, 255, 255));
-    EXPECT_EQ(manager.CPD, nullptr);
+    EXPECT_EQ(manager.current.drawing, nullptr);
 }
 
 TEST(PassTest, RangesAreRepairedAndOrderedBeforeDrawing)
@@ -569,7 +572,7 @@ TEST(PassTest, PrintModeLeavesOutSelectionMarks)
         g.bare();
         g.doc.page.drawbackground = 0;
         g.manager.tool = QStringLiteral("select");
-        g.manager.PD = &g.doc;
+        g.manager.current.document = &g.doc;
         g.manager.printmode = printmode;
         g.manager.points = {1, 7}; // 7 lies beyond the buffer
         DataBuffer& b = g.add({{0, 0}, {50, 50}});
@@ -639,8 +642,61 @@ TEST(PassTest, SubviewIsDrawnInsideItsMainView)
     EXPECT_FALSE(near(at(img, 100, 45), Qt::red));
     // The sub-view's own pass ran: its ranges were ordered.
     EXPECT_GT(g.sub->xmin1, g.sub->xmax1);
-    // The main document is the one drawn last.
-    EXPECT_EQ(g.manager.CPD, &g.doc);
+    // The pass leaves the document the expression functions read as it
+    // found it.
+    EXPECT_EQ(g.manager.current.drawing, nullptr);
+}
+
+TEST(PassTest, ExpressionsOfAPassReadTheDocumentDrawnAndNoOtherAfterwards)
+{
+    // Records which document the expression functions were pointed at on
+    // each call.
+    struct Recording : ExpressionDocumentFunctions {
+        explicit Recording(const ManagerServices& services)
+                : controller(services)
+        {
+        }
+        const ManagerServices& controller;
+        std::vector<const VexaDocument*> read;
+        double take()
+        {
+            read.push_back(controller.current.drawing);
+            return 3;
+        }
+        double pointValue(DocFunction, int32_t, int32_t) override { return take(); }
+        double bufferValue(DocFunction, int32_t) override { return take(); }
+        double documentValue(DocFunction) override { return take(); }
+        double findValue(DocFunction, double, int32_t) override { return take(); }
+        double axisValue(DocFunction, double, int32_t) override { return take(); }
+    };
+    WithSubview g;
+    const auto sized = [](VexaDocument& d) {
+        auto b = std::make_unique<DataBuffer>();
+        b->addDoubleValue(50, 50);
+        b->rescale();
+        b->style.plotsymbols = 1;
+        b->dynsize = QStringLiteral("points(0)");
+        d.DB.push_back(std::move(b));
+        d.xmin1 = d.ymin1 = 0;
+        d.xmax1 = d.ymax1 = 100;
+    };
+    sized(g.doc);
+    sized(*g.sub);
+    // The current document of another window: what a macro's expressions
+    // read while the graph paints in the back.
+    VexaDocument other;
+    g.manager.current.drawing = &other;
+
+    Recording functions(g.manager);
+    ExpressionDocumentFunctions::install(&functions);
+    g.render();
+    ExpressionDocumentFunctions::install(nullptr);
+
+    ASSERT_FALSE(functions.read.empty());
+    EXPECT_NE(std::find(functions.read.begin(), functions.read.end(), &g.doc), functions.read.end());
+    EXPECT_NE(std::find(functions.read.begin(), functions.read.end(), g.sub), functions.read.end());
+    EXPECT_EQ(std::find(functions.read.begin(), functions.read.end(), &other), functions.read.end());
+    EXPECT_EQ(g.manager.current.drawing, &other);
 }
 
 TEST(PassTest, SubviewBorderOnlyForTheCurrentSubviewOutsidePrintMode)
@@ -653,7 +709,7 @@ TEST(PassTest, SubviewBorderOnlyForTheCurrentSubviewOutsidePrintMode)
     for (const Case& c : {Case{true, 0, true}, Case{false, 0, false}, Case{true, 1, false}}) {
         WithSubview g;
         g.sub->page.backgroundcolor = Qt::white;
-        g.manager.PD = c.current ? g.sub : &g.doc;
+        g.manager.current.document = c.current ? g.sub : &g.doc;
         g.manager.printmode = c.printmode;
         const QImage img = g.render();
         // The outermost pixels of the sub-view, left and top edges.
@@ -756,7 +812,7 @@ TEST(PassTest, GeometryStaysFiniteAndNearTheView)
             g.doc.page.drawmargin = 1;
             g.doc.page.drawbackground = 1;
             g.manager.tool = QStringLiteral("select");
-            g.manager.PD = &g.doc;
+            g.manager.current.document = &g.doc;
             setup(g);
             axestest::RecordingDevice device;
             {

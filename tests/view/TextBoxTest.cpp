@@ -7,6 +7,7 @@
 #include "model/ManagerServices.h"
 #include "model/VexaDocument.h"
 #include "platform/Font.h"
+#include "view/GraphHost.h"
 #include "view/VexaTextView.h"
 #include "view/VexaView.h"
 
@@ -23,7 +24,7 @@
 
 namespace {
 
-class BoxManager : public ManagerServices {
+class BoxManager : public ManagerServices, public GraphHost {
 public:
     QString tool = QStringLiteral("range");
     QStringList inspectors;
@@ -58,7 +59,7 @@ struct Page {
         view.setDisplayHandler([this] { ++displays; });
         doc.PV = &view;
         view.resize();
-        manager.PD = manager.MPD = &doc;
+        manager.current.document = manager.current.main = &doc;
     }
 
     VexaTextView& add(const QRectF& frame)
@@ -528,7 +529,7 @@ TEST(TextBoxTest, DrawnTurnedClippedAndOutlinedOnlyWhenCurrent)
     };
     for (const Case& c : cases) {
         p.manager.tool = QLatin1String(c.tool);
-        p.manager.T = c.current ? &b : nullptr;
+        p.manager.current.text = c.current ? &b : nullptr;
         p.manager.printmode = c.print;
         EXPECT_EQ(outlined(), c.outline) << c.tool << " " << c.current << " " << c.print;
     }
@@ -596,7 +597,7 @@ TEST(TextBoxTest, APressMakesTheBoxCurrentAndTheSelectToolDragsIt)
 
     p.manager.tool = QStringLiteral("select");
     EXPECT_FALSE(b.mouseDown(QPointF(110, 110)));
-    EXPECT_EQ(p.manager.T, &b);
+    EXPECT_EQ(p.manager.current.text, &b);
     EXPECT_EQ(p.manager.inspectors, QStringList{"text"});
     b.mouseDragged(QPointF(210, 150));
     EXPECT_EQ(b.tloc, QPointF(200, 160));
@@ -626,7 +627,7 @@ TEST(TextBoxTest, RemovedBoxesAndGraphicsLeaveNothingPointingAtThem)
     b.tag = 2;
     b.setString(QStringLiteral("kept"), font(12), Qt::black);
     p.manager.setCurrentText(&a);
-    ASSERT_EQ(p.manager.T, &a);
+    ASSERT_EQ(p.manager.current.text, &a);
 
     // An emptied box goes when its editing ends; one with text stays.
     p.doc.textDidEndEditing(&b);
@@ -634,17 +635,17 @@ TEST(TextBoxTest, RemovedBoxesAndGraphicsLeaveNothingPointingAtThem)
     p.doc.textDidEndEditing(&a);
     ASSERT_EQ(p.doc.T.size(), 1u);
     EXPECT_EQ(p.doc.T[0].get(), &b);
-    EXPECT_EQ(p.manager.T, nullptr);
+    EXPECT_EQ(p.manager.current.text, nullptr);
 
     p.manager.setCurrentText(&b);
     p.doc.removeTextBoxes([](const TextBoxItem&) { return true; });
     EXPECT_TRUE(p.doc.T.empty());
-    EXPECT_EQ(p.manager.T, nullptr);
+    EXPECT_EQ(p.manager.current.text, nullptr);
 
     // A box that is not the current one leaves the current one alone.
     VexaTextView& c = p.add(QRectF());
     VexaTextView& d = p.add(QRectF());
     p.manager.setCurrentText(&c);
     p.doc.removeTextBox(&d);
-    EXPECT_EQ(p.manager.T, &c);
+    EXPECT_EQ(p.manager.current.text, &c);
 }

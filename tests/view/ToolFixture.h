@@ -9,6 +9,7 @@
 #include "model/DocumentWindow.h"
 #include "model/ManagerServices.h"
 #include "model/VexaDocument.h"
+#include "view/GraphHost.h"
 #include "view/VexaView.h"
 
 #include <QPointF>
@@ -20,7 +21,7 @@
 #include <optional>
 #include <vector>
 
-class ToolManager : public ManagerServices {
+class ToolManager : public ManagerServices, public GraphHost {
 public:
     QString tool = QStringLiteral("range");
     int pairs = 1;
@@ -96,7 +97,7 @@ struct ToolGraph {
         view.setDisplayHandler([this] { ++displays; });
         doc.PV = &view;
         view.resize();
-        manager.PD = manager.MPD = &doc;
+        manager.current.document = manager.current.main = &doc;
     }
 
     // The view point of data values of pair 1.
