@@ -129,10 +129,10 @@ void Manager::setShown(std::optional<bool> everyBuffer, bool selected)
     if (!haveDocument(PD))
         return;
     if (everyBuffer)
-        for (const auto& b : PD->DB)
-            b->show = *everyBuffer ? 1 : 0;
+        for (int row = 0; row < PD->bufferCount(); ++row)
+            PD->setShown(row, *everyBuffer, VexaDocument::Redraw::Later);
     for (int row : selectedBuffers())
-        PD->DB[std::size_t(row)]->show = selected ? 1 : 0;
+        PD->setShown(row, selected, VexaDocument::Redraw::Later);
     refreshCurrent();
 }
 
@@ -224,8 +224,7 @@ void Manager::bMoveUp()
     const int c = PD->current;
     if (c > 0 && c < PD->bufferCount()) {
         std::swap(PD->DB[std::size_t(c)], PD->DB[std::size_t(c - 1)]);
-        PD->current = c - 1;
-        PD->replot();
+        PD->setCurrent(c - 1);
     }
 }
 
@@ -236,8 +235,7 @@ void Manager::bMoveDown()
     const int c = PD->current;
     if (c >= 0 && c + 1 < PD->bufferCount()) {
         std::swap(PD->DB[std::size_t(c)], PD->DB[std::size_t(c + 1)]);
-        PD->current = c + 1;
-        PD->replot();
+        PD->setCurrent(c + 1);
     }
 }
 

@@ -25,18 +25,9 @@
 
 namespace {
 
-DataBuffer* bufferAt(VexaDocument* d, int row)
+bool haveBuffer(const VexaDocument* d, int row)
 {
-    return d && row >= 0 && row < d->bufferCount() ? d->DB[std::size_t(row)].get() : nullptr;
-}
-
-// A free axis ends first; otherwise the buffer goes over to the other pair.
-void togglePair(VexaDocument& d, int row, BufferStyle::Flag BufferStyle::*free, int& pair)
-{
-    if (d.DB[std::size_t(row)]->style.*free)
-        d.setBufferStyle(row, free, BufferStyle::Flag(0), VexaDocument::Redraw::Later);
-    else
-        pair = pair == 1 ? 2 : 1;
+    return d && row >= 0 && row < d->bufferCount();
 }
 
 } // namespace
@@ -49,32 +40,32 @@ void Manager::afterBufferToggle()
 
 void Manager::toggleBuffer(int row)
 {
-    if (DataBuffer* b = bufferAt(PD, row)) {
-        b->show = b->show ? 0 : 1;
+    if (haveBuffer(PD, row)) {
+        PD->setShown(row, !PD->DB[std::size_t(row)]->show, VexaDocument::Redraw::Later);
         afterBufferToggle();
     }
 }
 
 void Manager::toggleXBelong(int row)
 {
-    if (DataBuffer* b = bufferAt(PD, row)) {
-        togglePair(*PD, row, &BufferStyle::freex, b->belongx);
+    if (haveBuffer(PD, row)) {
+        PD->togglePair(row, Direction::X, VexaDocument::Redraw::Later);
         afterBufferToggle();
     }
 }
 
 void Manager::toggleYBelong(int row)
 {
-    if (DataBuffer* b = bufferAt(PD, row)) {
-        togglePair(*PD, row, &BufferStyle::freey, b->belongy);
+    if (haveBuffer(PD, row)) {
+        PD->togglePair(row, Direction::Y, VexaDocument::Redraw::Later);
         afterBufferToggle();
     }
 }
 
 void Manager::toggleLegend(int row)
 {
-    if (DataBuffer* b = bufferAt(PD, row)) {
-        PD->setBufferLegend(row, !b->plotlegend, VexaDocument::Redraw::Later);
+    if (haveBuffer(PD, row)) {
+        PD->setBufferLegend(row, !PD->DB[std::size_t(row)]->plotlegend, VexaDocument::Redraw::Later);
         afterBufferToggle();
     }
 }
@@ -84,7 +75,7 @@ void Manager::setCurrentBuffer(int row)
     if (!PD)
         return;
     const auto held = panelContext().holdEdits();
-    PD->current = row >= 0 && row < PD->bufferCount() ? row : 0;
+    PD->setCurrent(haveBuffer(PD, row) ? row : 0, VexaDocument::Redraw::Later);
     pointSelection_->clearSelection();
     bufferRows_->reload();
     PD->replot();

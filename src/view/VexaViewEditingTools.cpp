@@ -146,7 +146,7 @@ void VexaView::searchPoint(QPointF p, bool movepoint)
             M->deselectAllPoints();
             continue;
         }
-        d.current = i;
+        d.setCurrent(i, VexaDocument::Redraw::Later);
         M->update();
         M->selectPointRow(best);
         M->switchInspector(QStringLiteral("style"));
