@@ -1,6 +1,8 @@
 // Saving and opening documents of one large buffer (x and y columns), in the
 // binary form the program writes and, for comparison, in the XML form of
 // earlier versions. Bytes per second count the doubles the document keeps.
+// A save is the whole of a safe one, as the user's: a temporary file beside
+// the target, written, synced, renamed over the previous save.
 
 #include "io/DocumentArchive.h"
 #include "model/DataBuffer.h"
@@ -65,15 +67,23 @@ void BM_DocumentSave(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * points * 16);
 }
 
+void openOnce(const QString& path, long points)
+{
+    VexaDocument d;
+    DocumentArchive::SubviewViews views;
+    const Outcome read = DocumentArchive::readFromFile(d, path, views);
+    if (!read.ok() || d.DB.size() != 1 || d.DB[0]->nop() != points)
+        fail(read.message());
+}
+
+// The file is read once before the timing: a save writes around the page
+// cache, and the rows time the reading of the archive, not of the disk
+// (a long open runs only once).
 void openEach(benchmark::State& state, const QString& path, long points)
 {
-    for (auto _ : state) {
-        VexaDocument d;
-        DocumentArchive::SubviewViews views;
-        const Outcome read = DocumentArchive::readFromFile(d, path, views);
-        if (!read.ok() || d.DB.size() != 1 || d.DB[0]->nop() != points)
-            fail(read.message());
-    }
+    openOnce(path, points);
+    for (auto _ : state)
+        openOnce(path, points);
     state.SetBytesProcessed(state.iterations() * points * 16);
 }
 

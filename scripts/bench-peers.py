@@ -19,6 +19,11 @@ against the same on one core, paired, for imports of 1, 22 and 97 MB, the
 1e6-point PNG and `fg` of 5e7 points, where a new process pays for its
 threads' start and its fresh memory.
 
+The document task has no peer either: whole processes opening a document
+of 2e6 points against importing the same numbers from text, importing and
+saving against importing alone, and the open's peak memory against the
+doubles the document keeps.
+
 Run by `make bench-peers`, which builds the benchmarks and the program and
 installs the peers first. A benchmark that is not built yet prints
 "missing" in its row. Other work on the machine shows in every figure: the
@@ -515,6 +520,66 @@ def threads(args, scratch):
             (f"all cores <= {1 / least:.1f}x one core", lambda v, r, least=least: r >= least), one_core=True)
 
 
+def peak_memory(command, cwd, env):
+    """The peak resident memory of one whole process, bytes. Measured by
+    GNU time: a child forked from this process would count the memory of
+    this one (numpy loaded) as its own peak."""
+    with tempfile.NamedTemporaryFile("r") as out:
+        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", out.name] + command, check=True, cwd=cwd,
+                       env=dict(os.environ, **env), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return int(out.read().split()[-1]) * 1024
+
+
+def document(args, scratch):
+    """Documents as a user meets them, whole processes on all cores, paired
+    (A B A B): opening a document of 2e6 points against importing the same
+    numbers from their text (the document must open in at most half the
+    time), and importing the text and saving it as a document against the
+    import alone (the save may add at most half). Then the open's peak
+    memory above that of an empty run, against the doubles the document
+    keeps."""
+    folder = os.path.join(scratch, "document")
+    os.makedirs(folder, exist_ok=True)
+    points = 2_000_000
+    write_numbers(os.path.join(folder, "numbers.txt"), points)
+    env = {"QT_QPA_PLATFORM": "offscreen"}
+    macros = {
+        "import": "import 'numbers.txt' 0\n",
+        "open": "open 'numbers.vexa'\n",
+        "save": "import 'numbers.txt' 0\nsaveas 'saved.vexa'\n",
+        "empty": "",
+    }
+    commands = {}
+    for name, text in macros.items():
+        macro = os.path.join(folder, f"{name}.mac")
+        with open(macro, "w") as f:
+            f.write(text)
+        commands[name] = [os.path.abspath(args.vexa), "-m", macro, "-h", "yes", "-q", "yes"]
+    # The document the opens read: the one a save of the import writes.
+    wall(commands["save"], False, folder, env)
+    os.replace(os.path.join(folder, "saved.vexa"), os.path.join(folder, "numbers.vexa"))
+    size = os.path.getsize(os.path.join(folder, "numbers.vexa")) / 1e6
+    vs, ps = paired(lambda: wall(commands["open"], False, folder, env),
+                    lambda: wall(commands["import"], False, folder, env), False)
+    row(f"open 2e6-point document ({size:.0f} MB), process", "text import", vs, ps,
+        ("open <= 0.5x the import", lambda v, r: r >= 2.0))
+    vs, ps = paired(lambda: wall(commands["save"], False, folder, env),
+                    lambda: wall(commands["import"], False, folder, env), False)
+    row("import 2e6 points + save, process", "import alone", vs, ps,
+        ("import+save <= 1.5x the import", lambda v, r: r >= 1 / 1.5))
+    if not os.access("/usr/bin/time", os.X_OK):
+        missing("open 2e6-point document, peak memory", "/usr/bin/time (GNU time)")
+        return
+    runs = max(3, PAIRS)
+    opened = statistics.median(peak_memory(commands["open"], folder, env) for _ in range(runs))
+    empty = statistics.median(peak_memory(commands["empty"], folder, env) for _ in range(runs))
+    kept = points * 2 * 8
+    peak = (opened - empty) / kept
+    print_row("open 2e6-point document, peak memory", f"{peak:.2f}x the doubles kept",
+              f"{(opened - empty) / 2**20:.0f} MiB above an empty run", f"doubles {kept / 2**20:.0f} MiB",
+              f"target <= 1.3x: {'ok' if peak <= 1.3 else 'MISSED'}")
+
+
 def macro_loops(args, scratch):
     """The macro language's loops against gnuplot's: 1e6 passes of an
     assignment, and a dataloop over the points of a 1e6-point buffer."""
@@ -560,7 +625,7 @@ def main():
     parser.add_argument("--pairs", type=int, default=PAIRS, help="pairs of runs per row (default %(default)s)")
     parser.add_argument("--only", nargs="*", metavar="TASK",
                         help="only these tasks: replot render expression spectrum import symbols startup end-to-end "
-                             "threads macro-loops")
+                             "threads document macro-loops")
     args = parser.parse_args()
     PAIRS = max(1, args.pairs)
     if not shutil.which("taskset"):
@@ -579,6 +644,7 @@ def main():
         "startup": lambda: startup(args, scratch),
         "end-to-end": lambda: end_to_end(args, scratch),
         "threads": lambda: threads(args, scratch),
+        "document": lambda: document(args, scratch),
         "macro-loops": lambda: macro_loops(args, scratch),
     }
     try:

@@ -501,9 +501,6 @@ public:
     // False (the alert shown, the setting kept) for a text that is no whole
     // number of bytes.
     bool epicsMaxArray(const QString& bytes) override;
-    // 0 for the status 1 (success); otherwise the "EPICS Error" alert for
-    // the status, and 1.
-    int epicserr(int status);
     // Reads one value of the process variable into the numeric variable;
     // false (the alert shown, the variable untouched) when it failed.
     bool epicsSetVar(const QString& name, const QString& variable) override;
@@ -520,13 +517,14 @@ public:
     void documentOpened(VexaDocument* document) override;
     void documentClosed(VexaDocument* document) override;
 
-    // --- the macro console
-    // ---------------------------------------------------------------------------------- Errors in dark red,
-    // messages in black. The lines are kept in console(), shown by the macro editor's console and by a small
-    // window of its own ("Macro Console", made on its first show), which comes up when text arrives while the
-    // editor's console is not on show. A run without windows writes every console line to a stream as well:
-    // messages to consoleOut, errors to consoleErr (standard output and standard error unless a test points
-    // them elsewhere).
+    // --- the macro console -----------------------------------------------------------------------------
+    // Errors in dark red, messages in black. The lines are kept in console(),
+    // shown by the macro editor's console and by a small window of its own
+    // ("Macro Console", made on its first show), which comes up when text
+    // arrives while the editor's console is not on show. A run without
+    // windows writes every console line to a stream as well: messages to
+    // consoleOut, errors to consoleErr (standard output and standard error
+    // unless a test points them elsewhere).
     std::FILE* consoleOut = stdout;
     std::FILE* consoleErr = stderr;
     const ConsoleLog& console() const { return console_; }
@@ -538,8 +536,7 @@ public:
     // Errors written to the console since the controller was made.
     int consoleErrors() const { return consoleErrors_; }
 
-    // --- MacroHost
-    // ----------------------------------------------------------------------------------------------
+    // --- MacroHost -------------------------------------------------------------------------------------
     ManagerServices& services() override { return *this; }
     QHash<QString, QString>& stringVariables() override { return SV; }
     PerlJobState perlWaitFlag() const override { return GMAP.load(); }

@@ -26,14 +26,6 @@ bool Manager::epicsMaxArray(const QString& bytes)
     return false;
 }
 
-int Manager::epicserr(int status)
-{
-    if (status == 1)
-        return 0;
-    Alert::show(EPICSImport::statusOutcome(status));
-    return 1;
-}
-
 bool Manager::epicsSetVar(const QString& name, const QString& variable)
 {
     double value = 0;

@@ -23,7 +23,6 @@ public:
     // "VexaMySQL" for a ".myvexa" path, "VexaMacro" for ".mavexa" (suffixes
     // in any case), empty for any other.
     static QString typeForPath(const QString& path);
-    static bool isListFile(const QString& path) { return !typeForPath(path).isEmpty(); }
 
     // Merges the list of the bytes into the list the type names ("VexaMacro"
     // or "VexaMySQL", compared without regard to case). False for another

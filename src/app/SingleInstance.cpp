@@ -374,11 +374,6 @@ bool SingleInstance::listen(const QString& socketPath, std::function<void(const 
     return true;
 }
 
-bool SingleInstance::isListening() const
-{
-    return listener_ != nullptr;
-}
-
 void SingleInstance::deliver(const LaunchRequest& request)
 {
     if (handler_)

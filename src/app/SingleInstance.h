@@ -52,7 +52,6 @@ public:
     // gone is replaced. False when another instance listens there already or
     // the socket cannot be made.
     bool listen(const QString& socketPath, std::function<void(const LaunchRequest&)> handler);
-    bool isListening() const;
 
     static constexpr int maxMessageBytes = 1 << 20;
 

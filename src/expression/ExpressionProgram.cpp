@@ -1,5 +1,7 @@
 #include "expression/ExpressionProgram.h"
 
+#include "platform/CpuFeatures.h"
+
 #include "expression/ExpressionMath.h"
 #include "expression/ExpressionVectorMath.h"
 
@@ -487,24 +489,23 @@ bool ExpressionProgram::blockable() const
     return true;
 }
 
-// The loops of the block operations, compiled for AVX2 as well where the CPU
-// has it: wider, with the same operations in the same order.
-// Not under ThreadSanitizer: the clones' resolvers run while the program
-// is loaded, before the sanitizer's runtime is ready, and end it there.
-#if defined(__x86_64__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
-#define VEXA_BLOCK_LOOPS __attribute__((target_clones("avx2", "default")))
-#else
-#define VEXA_BLOCK_LOOPS
-#endif
-
 ExpressionProgram::BlockScratch ExpressionProgram::blockScratch() const
 {
     const std::size_t entries = static_cast<std::size_t>(maxDepth_) + 2;
     return {std::vector<double>(entries * BlockSize), std::vector<const double*>(entries)};
 }
 
-VEXA_BLOCK_LOOPS void ExpressionProgram::runBlock(const double* values, const double* const* columns,
-                                                  std::size_t n, BlockScratch& scratch, double* out) const
+// The loops of the block operations, built for the baseline and for AVX2
+// (see CpuFeatures::runWidest): wider, with the same operations in the same
+// order.
+struct ExpressionProgram::BlockLoops {
+    static VEXA_ALWAYS_INLINE void run(const Instr* code, const double* values, const double* const* columns,
+                                       std::size_t n, BlockScratch& scratch, double* out);
+};
+
+VEXA_ALWAYS_INLINE void ExpressionProgram::BlockLoops::run(const Instr* code, const double* values,
+                                                           const double* const* columns, std::size_t n,
+                                                           BlockScratch& scratch, double* out)
 {
     // The stack of run(), one block of values per entry. Entry `top` is the
     // accumulator. An entry's values lie where operands[entry] points: its
@@ -515,7 +516,7 @@ VEXA_BLOCK_LOOPS void ExpressionProgram::runBlock(const double* values, const do
     double* const blocks = scratch.values.data();
     const double** const at = scratch.operands.data();
     std::size_t top = 0;
-    for (const Instr* ip = code_.data();; ++ip) {
+    for (const Instr* ip = code;; ++ip) {
         const double* const acc = at[top];
         const double* const below = top > 0 ? at[top - 1] : nullptr;
         // The operation that ends a line writes out itself: every input it
@@ -680,4 +681,10 @@ VEXA_BLOCK_LOOPS void ExpressionProgram::runBlock(const double* values, const do
             return; // never in a blockable program
         }
     }
+}
+
+void ExpressionProgram::runBlock(const double* values, const double* const* columns, std::size_t n,
+                                 BlockScratch& scratch, double* out) const
+{
+    CpuFeatures::runWidest<BlockLoops>(code_.data(), values, columns, n, scratch, out);
 }

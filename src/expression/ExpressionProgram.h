@@ -124,6 +124,7 @@ private:
 
     bool hasFail() const;
     void push(Instr i, int depthChange);
+    struct BlockLoops; // runBlock's loops, built for the baseline and for AVX2
     bool lastIsConst(size_t n) const;
     size_t lastOperandStart() const;
 

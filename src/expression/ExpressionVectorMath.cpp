@@ -1,6 +1,7 @@
 #include "expression/ExpressionVectorMath.h"
 
 #include "expression/ExpressionMath.h"
+#include "platform/CpuFeatures.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -316,23 +317,20 @@ namespace {
 
 using ExpressionVectorMath::Lanes;
 
-// The widest kernels this CPU runs. libmvec's four-lane functions (ln and
-// the powers) run wherever the AVX2 kernels do.
-Lanes widestLanes()
+// The widest kernels this CPU runs, within the program's limit. libmvec's
+// four-lane functions (ln and the powers) run wherever the AVX2 kernels do.
+Lanes lanesInUse()
 {
-    if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma"))
+    if (!CpuFeatures::avx2() || !CpuFeatures::fma())
         return Lanes::One;
-    return __builtin_cpu_supports("avx512f") ? Lanes::Eight : Lanes::Four;
+    return CpuFeatures::avx512() ? Lanes::Eight : Lanes::Four;
 }
-
-const Lanes cpuLanes = widestLanes();
-Lanes lanesInUse = cpuLanes;
 
 // Runs the kernel made of `args` at the widest the CPU takes.
 template <class Avx2Kernel, class Avx512Kernel, class... Args>
 bool mapWidest(ExpressionVectorMath::Join join, const double* in, double* out, std::size_t n, Args... args)
 {
-    switch (lanesInUse) {
+    switch (lanesInUse()) {
     case Lanes::Eight:
         avx512::mapKernel<Avx512Kernel>(join, in, out, n, args...);
         return true;
@@ -349,8 +347,10 @@ bool mapWidest(ExpressionVectorMath::Join join, const double* in, double* out, s
 #else
 namespace {
 using ExpressionVectorMath::Lanes;
-constexpr Lanes cpuLanes = Lanes::One;
-Lanes lanesInUse = cpuLanes;
+Lanes lanesInUse()
+{
+    return Lanes::One;
+}
 } // namespace
 #endif
 
@@ -358,17 +358,12 @@ namespace ExpressionVectorMath {
 
 Lanes lanes()
 {
-    return lanesInUse;
-}
-
-void limitLanes(Lanes widest)
-{
-    lanesInUse = std::min(widest, cpuLanes);
+    return lanesInUse();
 }
 
 #if defined(__x86_64__)
 #define VEXA_VECTOR_OR(call)                                                                                 \
-    if (lanesInUse != Lanes::One) {                                                                          \
+    if (lanesInUse() != Lanes::One) {                                                                        \
         call;                                                                                                \
         return;                                                                                              \
     }

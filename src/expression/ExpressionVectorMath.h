@@ -20,12 +20,9 @@
 namespace ExpressionVectorMath {
 
 // How many values the kernels take at a time: the most this CPU runs,
-// unless limited (so that tests can run every width the CPU has).
+// within CpuFeatures' limit (so that tests can run every width it has).
 enum class Lanes { One = 1, Four = 4, Eight = 8 };
 Lanes lanes();
-// Uses at most `widest` lanes from now on, as far as this CPU has them.
-// Not to be called while other threads evaluate.
-void limitLanes(Lanes widest);
 
 // What a function's value r for in[i] joins on its way out: out[i] is then
 // left[i] + r, left[i] - r or left[i] * r, the same bits as that operation

@@ -700,8 +700,8 @@ AsciiFastLines::AsciiFastLines(const Syntax& syntax)
     };
     hot_ = cannotHold(syntax_.cut) && cannotHold(syntax_.ignore);
 #if VEXA_FAST_LINES_AVX2
-    avx2_ = syntax_.vectors && CpuFeatures::avx2;
-    wide_ = syntax_.vectors && syntax_.wideVectors && CpuFeatures::avx512Bytes;
+    avx2_ = CpuFeatures::avx2();
+    wide_ = avx2_ && CpuFeatures::avx512Bytes();
 #endif
     // The bytes of plain lines, as hotRun reads them. A separator that could
     // be part of a number leaves the lines to the narrower readers.

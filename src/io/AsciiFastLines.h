@@ -29,11 +29,6 @@ public:
         std::string ignore; // lines holding this give nothing
         bool numericOnly = true;
         int maxFields = 2048;
-        // Whether lines may be read with the processor's vector instructions
-        // where it has them (the same values either way), and with its widest
-        // ones, 64 bytes at a time.
-        bool vectors = true;
-        bool wideVectors = true;
     };
 
     // Per line: the number of fields read (their values follow in order),

@@ -499,13 +499,6 @@ public:
         return NoDate;
     }
 
-    // The remembered built-in format and the number of fields it spans.
-    QString gdf() const
-    {
-        return remembered_ >= 0 ? QString::fromLatin1(kBuiltInFormats[remembered_]) : QString();
-    }
-    int gn() const { return remembered_ >= 0 ? gn_ : 0; }
-
 private:
     const QString separator_;
     const std::string separatorBytes_, separatorLatin1_;
@@ -864,7 +857,6 @@ public:
     }
 
     bool sawDate() const { return sawDate_; }
-    const DateLines* dates() const { return dates_.get(); }
 
     // The lines that began like data and gave no point, once the buffers are
     // taken: where the first one starts in the text (npos: none).
@@ -1833,8 +1825,6 @@ ImportOutcome ASCIIImport::importFile(VexaDocument& document, const ImportOption
             return failed(QStringLiteral("The file %1 can not be read").arg(quoted(path)));
         }
 
-        document.gdf = reader.dates() ? reader.dates()->gdf() : QString();
-        document.gn = reader.dates() ? reader.dates()->gn() : 0;
         std::vector<std::unique_ptr<DataBuffer>> made = reader.takeBuffers();
         // What was passed over goes with the outcome, also when nothing was
         // read: it may well say why.

@@ -1147,9 +1147,10 @@ Outcome writeToFile(const VexaDocument& document, const QString& path, const Win
     std::optional<EncodedDocument> encoded = encodeDocument(document, window, &why);
     if (!encoded)
         return Outcome::failed(why, fileSaveError());
-    // The columns go from the buffers to the file without a copy.
+    // The columns go from the buffers to the file, the room for them taken
+    // before the first byte (a full disk fails at once, the old file kept).
     AtomicFile file(path);
-    const bool written = file.open()
+    const bool written = file.open() && file.reserve(encoded->coder->encodedSize(encoded->list))
         && encoded->coder->writeEncodedData(
             encoded->list, [&file](const char* data, qint64 size) { return file.write(data, size); })
         && file.commit();

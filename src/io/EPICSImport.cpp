@@ -327,8 +327,6 @@ Outcome EPICSImport::importEPICS(VexaDocument& document, const QString& x, const
     for (std::size_t i = 0; i < first.size(); ++i)
         b->quickAddDoubleValue(y.isEmpty() ? double(i) : first[i], y.isEmpty() ? first[i] : second[i]);
     b->rescale();
-    document.d1 = std::move(first);
-    document.d2 = std::move(second);
     // The ranges stay as they are.
     std::vector<std::unique_ptr<DataBuffer>> made;
     made.push_back(std::move(b));

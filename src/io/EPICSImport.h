@@ -57,9 +57,4 @@ public:
     // The alert text for a status: the library's text, with a hint for an
     // array too large (72) or a time-out (80).
     static QString statusMessage(int status);
-    // A failed outcome of the status: its message, the status as its code.
-    static Outcome statusOutcome(int status)
-    {
-        return Outcome::failed(statusMessage(status), alertTitle(), status);
-    }
 };

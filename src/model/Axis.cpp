@@ -168,21 +168,18 @@ void Axis::initWithRange(double a, double b, const QString& lo, const QString& h
 
     if (start > end)
         return;
-    const double low = std::min(la, lb);
-    const double high = std::max(la, lb);
-    auto inRange = [&](double v) { return min <= v && v <= max && low <= v && v <= high; };
+    // Repeated addition leaves residues such as 5.5e-17 where the grid
+    // crosses zero; the label must read 0.
+    walkEvenly(std::min(la, lb), std::max(la, lb), true);
+}
 
+void Axis::walkEvenly(double low, double high, bool snapZero)
+{
+    const auto inRange = [&](double v) { return min <= v && v <= max && low <= v && v <= high; };
     const double minorStep = step / mintick;
     double v = start;
-    for (int pass = 0;; ++pass) {
-        if (pass >= walkCap) {
-            A.clear();
-            MA.clear();
-            return;
-        }
-        // Repeated addition leaves residues such as 5.5e-17 where the grid
-        // crosses zero; the label must read 0.
-        if (std::fabs(v) < step / 1000)
+    for (int pass = 0; pass < walkCap; ++pass) {
+        if (snapZero && std::fabs(v) < step / 1000)
             v = 0;
         if (inRange(v))
             A.push_back(v);
@@ -192,15 +189,14 @@ void Axis::initWithRange(double a, double b, const QString& lo, const QString& h
                 MA.push_back(w);
         }
         const double next = v + step;
-        if (!(next > v)) {
-            A.clear();
-            MA.clear();
-            return;
-        }
+        if (!(next > v))
+            break;
         v = next;
         if (!(v <= end))
-            break;
+            return;
     }
+    A.clear();
+    MA.clear();
 }
 
 void Axis::initForLogWithRange(double a, double b, const QString& lo, const QString& hi,

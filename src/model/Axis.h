@@ -13,6 +13,8 @@
 
 #include <QString>
 
+class Calendar;
+
 #include <vector>
 
 class Axis {
@@ -75,6 +77,25 @@ private:
     void reset();
     // min and max in order, and the magnitudes of the two ends in order.
     void takeRange(double a, double b);
+    // Walks from start by step while the value stays at most end, putting
+    // each major value and the minor ones after it that lie within the range
+    // and within [low, high] into A and MA. With snapZero a value within a
+    // thousandth of a step of zero is 0. Both lists are emptied when the walk
+    // stops advancing or would not end.
+    void walkEvenly(double low, double high, bool snapZero);
+
+    // Time axes (AxisTime.cpp).
+    struct CalendarStep;
+    // The automatic step for a range of that many seconds: step, mintick,
+    // format and the calendar units.
+    void chooseAutomaticTimeStep(double range, CalendarStep& calendar);
+    // A typed calendar word ("m", "3m", "y", ...) or week text
+    // ("<n>w<weekday>") in place of the step; false for any other text.
+    bool takeStepWord(const QString& stepText, CalendarStep& calendar);
+    // The ticks of a step longer than two weeks through the calendar, from
+    // 1 January of the year of cal's time (aligned for multi-year steps and
+    // to the weekday) up to b.
+    void walkCalendar(Calendar& cal, const CalendarStep& calendar, double a, double b);
     // A minor count typed by the user: its leading integer, 0 for a negative
     // or unreadable text, at most maxMinorCount.
     static int minorCountFrom(const QString& text);

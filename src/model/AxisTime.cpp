@@ -137,50 +137,38 @@ int wholeUnits(double v)
 
 } // namespace
 
-void Axis::initForTimeWithRange(double a, double b, const QString& lo, const QString& hi,
-                                const QString& stepText, const QString& minorText)
-{
-    Q_UNUSED(lo);
-    Q_UNUSED(hi);
-    reset();
-    step = 0;
-    typedStepRefused = false;
-    if (a == b)
-        return;
-    takeRange(a, b);
-    dxy = 8;
-    if (!std::isfinite(min) || !std::isfinite(max))
-        return;
-    const double range = std::fabs(max - min);
-
+// The calendar side of a time axis's step: its units, and the weekday its
+// ticks fall on where it is aligned to one.
+struct Axis::CalendarStep {
     CalendarUnits major;
     CalendarUnits minor;
+    bool alignWeekday = false;
+    int weekday = 1;
+};
+
+void Axis::chooseAutomaticTimeStep(double range, CalendarStep& calendar)
+{
     for (const AutoStep& row : autoSteps) {
         // The one-day row also serves ranges up to 16 days.
         if (range / row.seconds < dxy || (row.seconds == day && range / (2 * day) < dxy)) {
             step = row.seconds;
             mintick = row.mintick;
             format = QString::fromLatin1(row.format);
-            major = row.major;
-            minor = row.minor;
-            break;
+            calendar.major = row.major;
+            calendar.minor = row.minor;
+            return;
         }
     }
+}
 
-    // The automatic choice, for a typed step that cannot be walked.
-    const double autoStep = step;
-    const double autoMintick = mintick;
-    const CalendarUnits autoMajor = major;
-    const CalendarUnits autoMinor = minor;
-
+bool Axis::takeStepWord(const QString& stepText, CalendarStep& calendar)
+{
+    bool taken = false;
     // "<n>w<weekday>": weeks aligned to a weekday (1 Sunday .. 7 Saturday).
-    bool stepWord = false;
-    bool alignWeekday = false;
-    int weekday = 1;
     const QStringList weekParts = stepText.split(QLatin1Char('w'));
     if (weekParts.size() == 2) {
         const int n = leadingInteger(weekParts[0]);
-        weekday = leadingInteger(weekParts[1]);
+        int weekday = leadingInteger(weekParts[1]);
         // No calendar weekday is 0 or 7 here: such a text means Sunday, and
         // the alignment below always finds its day.
         if (weekday < 1 || weekday > 6)
@@ -192,132 +180,35 @@ void Axis::initForTimeWithRange(double a, double b, const QString& lo, const QSt
             int minorDays;
         } weekSteps[] = {{7, 7, 1}, {14, 1, 7}, {21, 2, 14}, {28, 3, 21}};
         const auto& weeks = weekSteps[n >= 2 && n <= 4 ? n - 1 : 0];
-        major = {};
-        minor = {};
         step = weeks.days * day;
         mintick = weeks.mintick;
-        major.days = weeks.days;
-        minor.days = weeks.minorDays;
-        alignWeekday = true;
-        stepWord = true;
+        calendar.major = {0, 0, double(weeks.days)};
+        calendar.minor = {0, 0, double(weeks.minorDays)};
+        calendar.alignWeekday = true;
+        calendar.weekday = weekday;
+        taken = true;
     }
 
     for (const StepWord& w : stepWords) {
         if (stepText.compare(QLatin1String(w.word), Qt::CaseInsensitive) == 0) {
             step = w.seconds;
             mintick = w.mintick;
-            major = w.major;
-            minor = w.minor;
-            alignWeekday = false;
-            stepWord = true;
-            break;
+            calendar.major = w.major;
+            calendar.minor = w.minor;
+            calendar.alignWeekday = false;
+            return true;
         }
     }
+    return taken;
+}
 
-    if (step == 0)
-        return;
-    start = std::floor(min / step) * step;
-    end = max + step;
-
-    // "[[[days:]hours:]minutes:]seconds"; the walk's start and end stay those
-    // of the automatic step.
-    bool durationInDays = false;
-    bool typedStep = stepWord;
-    if (!stepText.isEmpty() && !stepWord) {
-        const QStringList parts = stepText.split(QLatin1Char(':'));
-        static const double weights[4] = {1, 60, 3600, day};
-        const int count = int(parts.size());
-        if (count <= 4) {
-            double seconds = 0;
-            for (int i = 0; i < count; ++i)
-                seconds += doubleValueOf(parts[i]) * weights[count - 1 - i];
-            step = seconds;
-            typedStep = true;
-            durationInDays = step > longestSecondsStep;
-        }
-    }
-
-    // A typed step that cannot be walked (zero, negative, infinite, or more
-    // steps than an axis takes across this range) gives way to the automatic
-    // one: an axis without ticks would not say why.
-    const auto walkable
-        = [this] { return step > 0 && std::isfinite(step) && std::fabs(end - start) / step <= maxSteps; };
-    if (typedStep && !walkable() && autoStep > 0) {
-        typedStepRefused = true;
-        step = autoStep;
-        mintick = autoMintick;
-        major = autoMajor;
-        minor = autoMinor;
-        alignWeekday = false;
-        durationInDays = false;
-        start = std::floor(min / step) * step;
-        end = max + step;
-    }
-    if (!(step > 0) || !std::isfinite(step))
-        return;
-
-    if (!minorText.isEmpty())
-        mintick = minorCountFrom(minorText);
-
-    if (!(std::fabs(end - start) / step <= maxSteps))
-        return;
-
-    auto inRange = [&](double v) { return min <= v && v <= max && a <= v && v <= b; };
-    auto fail = [this] {
+void Axis::walkCalendar(Calendar& cal, const CalendarStep& calendar, double a, double b)
+{
+    const auto inRange = [&](double v) { return min <= v && v <= max && a <= v && v <= b; };
+    const auto fail = [this] {
         A.clear();
         MA.clear();
     };
-
-    // Align the start in the user's zone: to the day for steps above half an
-    // hour, to the hour above half a minute, always to the minute.
-    Calendar cal;
-    if (!cal.setTime(start))
-        return;
-    DateFields f = cal.fields();
-    if (step > 1800)
-        f.hour = f.minute = f.second = 0;
-    if (step > 30)
-        f.minute = f.second = 0;
-    f.second = 0;
-    f.millisecond = 0;
-    if (!cal.setFields(f))
-        return;
-
-    if (step <= longestSecondsStep) {
-        start = cal.time();
-        if (start > end)
-            return;
-        const double minorStep = step / mintick;
-        double v = start;
-        for (int pass = 0;; ++pass) {
-            if (pass >= walkCap)
-                return fail();
-            if (inRange(v))
-                A.push_back(v);
-            for (int s = 1; s < mintick; ++s) {
-                const double w = minorStep * s + v;
-                if (inRange(w))
-                    MA.push_back(w);
-            }
-            const double next = v + step;
-            if (!(next > v))
-                return fail();
-            v = next;
-            if (!(v <= end))
-                break;
-        }
-        return;
-    }
-
-    // A typed duration of more than two weeks keeps the calendar units of the
-    // automatic step; when that step walks by seconds there are none, and the
-    // duration advances by whole days, its minor ticks splitting it evenly.
-    if (durationInDays && major.years == 0 && major.months == 0 && major.days == 0) {
-        major = {0, 0, std::max(1.0, std::round(step / day))};
-        minor = {0, 0, mintick >= 1 ? major.days / mintick : 0};
-        alignWeekday = false;
-    }
-
     const double yearsPerStep = std::floor(step / year365);
     // Calendar steps start on 1 January (UTC) of the start's year.
     const DateFields local = cal.fields();
@@ -345,13 +236,15 @@ void Axis::initForTimeWithRange(double a, double b, const QString& lo, const QSt
             return;
     }
 
-    if (alignWeekday) {
-        for (int i = 0; i < 7 && cal.fields().weekday != weekday; ++i) {
+    if (calendar.alignWeekday) {
+        for (int i = 0; i < 7 && cal.fields().weekday != calendar.weekday; ++i) {
             if (!cal.add(0, 0, -1))
                 return;
         }
     }
 
+    const CalendarUnits& major = calendar.major;
+    const CalendarUnits& minor = calendar.minor;
     const int majorYears = wholeUnits(major.years);
     const int majorMonths = wholeUnits(major.months);
     const int majorDays = wholeUnits(major.days);
@@ -385,4 +278,108 @@ void Axis::initForTimeWithRange(double a, double b, const QString& lo, const QSt
         if (!(cal.time() > v))
             return fail();
     }
+}
+
+void Axis::initForTimeWithRange(double a, double b, const QString& lo, const QString& hi,
+                                const QString& stepText, const QString& minorText)
+{
+    Q_UNUSED(lo);
+    Q_UNUSED(hi);
+    reset();
+    step = 0;
+    typedStepRefused = false;
+    if (a == b)
+        return;
+    takeRange(a, b);
+    dxy = 8;
+    if (!std::isfinite(min) || !std::isfinite(max))
+        return;
+
+    CalendarStep calendar;
+    chooseAutomaticTimeStep(std::fabs(max - min), calendar);
+    // The automatic choice, for a typed step that cannot be walked.
+    const double autoStep = step;
+    const double autoMintick = mintick;
+    const CalendarStep autoCalendar = calendar;
+
+    const bool stepWord = takeStepWord(stepText, calendar);
+    if (step == 0)
+        return;
+    start = std::floor(min / step) * step;
+    end = max + step;
+
+    // "[[[days:]hours:]minutes:]seconds"; the walk's start and end stay those
+    // of the automatic step.
+    bool durationInDays = false;
+    bool typedStep = stepWord;
+    if (!stepText.isEmpty() && !stepWord) {
+        const QStringList parts = stepText.split(QLatin1Char(':'));
+        static const double weights[4] = {1, 60, 3600, day};
+        const int count = int(parts.size());
+        if (count <= 4) {
+            double seconds = 0;
+            for (int i = 0; i < count; ++i)
+                seconds += doubleValueOf(parts[i]) * weights[count - 1 - i];
+            step = seconds;
+            typedStep = true;
+            durationInDays = step > longestSecondsStep;
+        }
+    }
+
+    // A typed step that cannot be walked (zero, negative, infinite, or more
+    // steps than an axis takes across this range) gives way to the automatic
+    // one: an axis without ticks would not say why.
+    const auto walkable
+        = [this] { return step > 0 && std::isfinite(step) && std::fabs(end - start) / step <= maxSteps; };
+    if (typedStep && !walkable() && autoStep > 0) {
+        typedStepRefused = true;
+        step = autoStep;
+        mintick = autoMintick;
+        calendar = autoCalendar;
+        durationInDays = false;
+        start = std::floor(min / step) * step;
+        end = max + step;
+    }
+    if (!(step > 0) || !std::isfinite(step))
+        return;
+
+    if (!minorText.isEmpty())
+        mintick = minorCountFrom(minorText);
+
+    if (!(std::fabs(end - start) / step <= maxSteps))
+        return;
+
+    // Align the start in the user's zone: to the day for steps above half an
+    // hour, to the hour above half a minute, always to the minute.
+    Calendar cal;
+    if (!cal.setTime(start))
+        return;
+    DateFields f = cal.fields();
+    if (step > 1800)
+        f.hour = f.minute = f.second = 0;
+    if (step > 30)
+        f.minute = f.second = 0;
+    f.second = 0;
+    f.millisecond = 0;
+    if (!cal.setFields(f))
+        return;
+
+    if (step <= longestSecondsStep) {
+        start = cal.time();
+        if (start > end)
+            return;
+        walkEvenly(a, b, false);
+        return;
+    }
+
+    // A typed duration of more than two weeks keeps the calendar units of the
+    // automatic step; when that step walks by seconds there are none, and the
+    // duration advances by whole days, its minor ticks splitting it evenly.
+    const CalendarUnits& major = calendar.major;
+    if (durationInDays && major.years == 0 && major.months == 0 && major.days == 0) {
+        calendar.major = {0, 0, std::max(1.0, std::round(step / day))};
+        calendar.minor = {0, 0, mintick >= 1 ? calendar.major.days / mintick : 0};
+        calendar.alignWeekday = false;
+    }
+    walkCalendar(cal, calendar, a, b);
 }

@@ -349,7 +349,7 @@ __attribute__((target("avx2"))) Extent finiteExtentAvx2(const double* v, std::si
 Extent finiteExtentOf(const double* v, std::size_t from, std::size_t to)
 {
 #if defined(__x86_64__)
-    if (CpuFeatures::avx2)
+    if (CpuFeatures::avx2())
         return finiteExtentAvx2(v, from, to);
 #endif
     Extent e;

@@ -147,7 +147,7 @@ bool isEvenlySpaced(const std::vector<double>& x)
     const double hi = d0 + d0 / 20;
     std::size_t from = 0;
 #if defined(__x86_64__)
-    if (CpuFeatures::avx2) {
+    if (CpuFeatures::avx2()) {
         bool failed = false;
         from = evenStepsAvx2(x.data(), x.size(), lo, hi, failed);
         if (failed)

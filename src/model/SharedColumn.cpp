@@ -50,7 +50,7 @@ void compare(const double* v, std::size_t from, std::size_t to, bool& up, bool& 
         const std::size_t e = std::min(to, b + kBlock);
         bool falls = false, rises = false;
 #if defined(__x86_64__)
-        if (CpuFeatures::avx2)
+        if (CpuFeatures::avx2())
             breaksAvx2(v, b, e, falls, rises);
         else
 #endif

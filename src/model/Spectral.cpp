@@ -149,37 +149,35 @@ void applyLine(std::span<float> v, int n, double v0, double vLast, double sign)
 // Points taken at once through the window and the line removal.
 constexpr int kChunk = 1024;
 
-// The simple loops over a chunk, compiled for AVX2 as well where the CPU
-// has it: the same operations in the same order either way.
-// Not under ThreadSanitizer: the clones' resolvers run while the program
-// is loaded, before the sanitizer's runtime is ready, and end it there.
-#if defined(__x86_64__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
-#define VEXA_CHUNK_LOOP __attribute__((target_clones("avx2", "default")))
-#else
-#define VEXA_CHUNK_LOOP
-#endif
+// The simple loops over a chunk, built for the baseline and for AVX2 (see
+// CpuFeatures::runWidest): the same operations in the same order either way.
+struct HanningAngles {
+    static VEXA_ALWAYS_INLINE void run(int from, int count, int n, double* w)
+    {
+        for (int i = 0; i < count; ++i)
+            w[i] = 6.283185307 * (from + i) / (n - 1);
+    }
+};
 
-VEXA_CHUNK_LOOP void hanningAngles(int from, int count, int n, double* w)
-{
-    for (int i = 0; i < count; ++i)
-        w[i] = 6.283185307 * (from + i) / (n - 1);
-}
-
-VEXA_CHUNK_LOOP void hanningFromCosines(const double* c, const double* y, int count, float* out)
-{
-    for (int i = 0; i < count; ++i)
-        out[i] = float((1.0 - c[i]) / 2.0 * y[i]);
-}
+struct HanningFromCosines {
+    static VEXA_ALWAYS_INLINE void run(const double* c, const double* y, int count, float* out)
+    {
+        for (int i = 0; i < count; ++i)
+            out[i] = float((1.0 - c[i]) / 2.0 * y[i]);
+    }
+};
 
 // Removes the line through v0 and vLast from points from .. from + count - 1.
-VEXA_CHUNK_LOOP void removeLine(const float* in, int from, int count, int n, double v0, double vLast,
-                                float* out)
-{
-    for (int i = 0; i < count; ++i) {
-        const int j = from + i;
-        out[i] = float(double(in[i]) - (double(j) * vLast + double(n - 1 - j) * v0) / double(n - 1));
+struct RemoveLine {
+    static VEXA_ALWAYS_INLINE void run(const float* in, int from, int count, int n, double v0, double vLast,
+                                       float* out)
+    {
+        for (int i = 0; i < count; ++i) {
+            const int j = from + i;
+            out[i] = float(double(in[i]) - (double(j) * vLast + double(n - 1 - j) * v0) / double(n - 1));
+        }
     }
-}
+};
 
 // Floats of the values y of points from .. from + count - 1 of n weighed by
 // the window. The Hanning cosines go through the block cosine (within 4 ULP
@@ -194,9 +192,9 @@ void weighed(int window, std::span<const double> y, int from, int count, int n, 
     if (count <= 0)
         return;
     double c[kChunk];
-    hanningAngles(from, count, n, c);
+    CpuFeatures::runWidest<HanningAngles>(from, count, n, +c);
     ExpressionVectorMath::cos(c, c, std::size_t(count));
-    hanningFromCosines(c, y.data() + from, count, out);
+    CpuFeatures::runWidest<HanningFromCosines>(+c, y.data() + from, count, out);
 }
 
 // The working array of the spectrum from n values, valuesAt(from, count, out)
@@ -219,7 +217,7 @@ template <class Values> void fillSpectrumInput(float* d, int n, int m, const Val
         for (; j < end; j += kChunk) {
             const int count = std::min(kChunk, end - j);
             valuesAt(j, count, chunk);
-            removeLine(chunk, j, count, n, v0, vLast, d + j);
+            CpuFeatures::runWidest<RemoveLine>(+chunk, j, count, n, v0, vLast, d + j);
         }
         for (j = std::max(int(from), end); j < int(to); ++j)
             d[j] = 0.0f;
@@ -392,7 +390,7 @@ void magnitudes(const float* packed, std::size_t count, double* out)
 {
     std::size_t k = 0;
 #if defined(__x86_64__)
-    if (CpuFeatures::avx2)
+    if (CpuFeatures::avx2())
         k = magnitudesAvx2(packed, count, out);
 #endif
     for (; k < count; ++k)

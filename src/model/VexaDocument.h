@@ -100,11 +100,6 @@ public:
     PerAxis<QStringList> alabelindex;
     LegendSettings legend;
 
-    // --- import scratch ------------------------------------------------------------
-    std::vector<double> d1, d2;
-    QString gdf;
-    int gn = 0;
-
     // --- operations ------------------------------------------------------------------
     // Every number, flag and font of the layout back to its default.
     void setDefaults();

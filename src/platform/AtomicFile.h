@@ -12,6 +12,18 @@
 // the ones that saves killed half-way left in that folder
 // (TempFile::removeStale).
 //
+// A caller that knows how large the file will be says so first (reserve):
+// the room is taken on the disk at once, so a full disk fails the save
+// before anything is written, and a file of 8 MB or more goes to the disk
+// without passing through the page cache (direct I/O through an aligned
+// buffer of 8 MB), which on a loaded machine costs more than the disk
+// itself and leaves the final sync the whole file to push out; such a file
+// is then not in the cache, and a first read of it comes from the disk.
+// Where the file system refuses direct I/O the writes go through the page
+// cache, the disk starting on each finished piece while the next is
+// written. A replaced file of that size is let go by a helper thread after
+// the rename: freeing its blocks takes as long as writing them.
+//
 // A target that is a symbolic link has the file it points to replaced; one
 // that is a device or a pipe holds no content to lose and is written
 // straight; a pipe that nobody reads fails at once ("nobody reads from the
@@ -33,6 +45,11 @@ public:
 
     // Makes the temporary file. False, with the reason, when it cannot.
     bool open();
+    // Announces that about `bytes` will be written (after open()). False,
+    // with the reason, when the disk has no room for them; a file system
+    // that cannot reserve room is no failure. Writing more or less than
+    // announced is allowed: the file ends where the writes end.
+    bool reserve(qint64 bytes);
     // False once any write has failed; later writes do nothing.
     bool write(const char* data, qint64 size);
     bool write(const QByteArray& data) { return write(data.constData(), data.size()); }
@@ -49,10 +66,18 @@ public:
 private:
     bool fail(int err);
     bool fail(const QString& reason);
+    bool flushStage(bool last);
+    void startWriteback(int fd);
+
+    class Stage;
 
     QString target_;
     std::unique_ptr<TempFile> temp_;
     int direct_ = -1; // descriptor of a device or pipe written straight
+    std::unique_ptr<Stage> stage_; // the aligned buffer of direct I/O
+    qint64 written_ = 0; // bytes of the file so far
+    qint64 writtenBack_ = 0; // bytes whose writeback has been started
+    bool reserved_ = false;
     bool failed_ = false;
     QString error_;
 };

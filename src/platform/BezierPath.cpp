@@ -153,12 +153,6 @@ void BezierPath::lineTo(QPointF p)
         path_.lineTo(p);
 }
 
-void BezierPath::curveTo(QPointF c1, QPointF c2, QPointF end)
-{
-    if (finite(c1) && finite(c2) && finite(end))
-        path_.cubicTo(c1, c2, end);
-}
-
 void BezierPath::closePath()
 {
     path_.closeSubpath();

@@ -45,8 +45,6 @@ public:
     void setLineDash(const DashPattern& table, int pattern, double phase = 0);
     const QList<double>& lineDash() const { return dash_; }
     double lineDashPhase() const { return phase_; }
-    // Fill rule of fill(); non-zero winding at first.
-    void setWindingRule(Qt::FillRule rule) { path_.setFillRule(rule); }
     // Lines of the path that run straight across or up a picture made of
     // pixels are moved, by less than a pixel, to where they cover whole
     // pixel rows or columns, and the line is made a whole number of pixels
@@ -62,7 +60,6 @@ public:
     void lineTo(QPointF p);
     void moveTo(double x, double y) { moveTo(QPointF(x, y)); }
     void lineTo(double x, double y) { lineTo(QPointF(x, y)); }
-    void curveTo(QPointF c1, QPointF c2, QPointF end);
     void closePath();
     void appendRect(const QRectF& rect);
     void appendOval(const QRectF& rect);

@@ -242,11 +242,6 @@ void UndoManager::setGroupsByEvent(bool on)
     groupsByEvent_ = on;
 }
 
-bool UndoManager::groupsByEvent() const
-{
-    return groupsByEvent_;
-}
-
 bool UndoManager::undo()
 {
     return runStep(Mode::Undoing);
@@ -331,11 +326,6 @@ bool UndoManager::isUndoing() const
     return mode_ == Mode::Undoing;
 }
 
-bool UndoManager::isRedoing() const
-{
-    return mode_ == Mode::Redoing;
-}
-
 void UndoManager::setActionName(const QString& name)
 {
     if (!open_.empty())
@@ -416,22 +406,12 @@ void UndoManager::enableUndoRegistration()
     --disabled_;
 }
 
-bool UndoManager::isUndoRegistrationEnabled() const
-{
-    return disabled_ == 0;
-}
-
 void UndoManager::setLevelsOfUndo(int levels)
 {
     levels_ = std::max(levels, 0);
     trim(undoStack_);
     trim(redoStack_);
     notifyIfChanged();
-}
-
-int UndoManager::levelsOfUndo() const
-{
-    return levels_;
 }
 
 void UndoManager::setChangeHandler(std::function<void()> handler)

@@ -64,7 +64,6 @@ public:
     int groupingLevel() const;
 
     void setGroupsByEvent(bool on);
-    bool groupsByEvent() const;
     // Closes the implicit event group now (when no explicit group is open
     // inside it), making what it collected an undo step.
     void closeImplicitGroup();
@@ -78,7 +77,6 @@ public:
     bool canUndo() const;
     bool canRedo() const;
     bool isUndoing() const;
-    bool isRedoing() const;
 
     // Names the innermost open group, or the newest undo step when no group
     // is open. A group that closes into an enclosing one without a name
@@ -105,11 +103,9 @@ public:
     // Counted: each disable needs its own enable.
     void disableUndoRegistration();
     void enableUndoRegistration();
-    bool isUndoRegistrationEnabled() const;
 
     // Number of undo steps kept (and of redo steps); 0 keeps all. Oldest steps go first.
     void setLevelsOfUndo(int levels);
-    int levelsOfUndo() const;
 
     // Called whenever canUndo, canRedo or one of the action names changes,
     // so the window can refresh its Edit menu.

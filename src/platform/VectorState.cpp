@@ -1,5 +1,7 @@
 #include "platform/VectorState.h"
 
+#include "platform/CpuFeatures.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 
@@ -10,13 +12,11 @@ __attribute__((target("avx"))) void zeroUpper()
     _mm256_zeroupper();
 }
 
-const bool hasAvx = __builtin_cpu_supports("avx");
-
 } // namespace
 
 void VectorState::clearUpper()
 {
-    if (hasAvx)
+    if (CpuFeatures::avx())
         zeroUpper();
 }
 #else

@@ -222,7 +222,7 @@ private:
     std::size_t takeColumn(const double* X, const double* Y, std::size_t i, std::size_t end)
     {
 #if defined(__x86_64__)
-        if (!CpuFeatures::avx2)
+        if (!CpuFeatures::avx2())
             return i;
         const double lo = lo_, hi = hi_;
         const double* past = xOrder_ == ColumnOrder::Ascending

@@ -3,7 +3,7 @@
 #include "model/ManagerServices.h"
 #include "model/VexaDocument.h"
 #include "platform/TextDrawing.h"
-#include "view/BoxEditor.h"
+#include "util/HtmlNesting.h"
 #include "view/TextRuns.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -25,6 +25,34 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+
+namespace {
+
+// The editor that sits over a text box while the text tool edits it. Rich
+// text pasted or dropped into it comes from anywhere: it is bounded as a
+// document's text is when read (HtmlNesting: elements nested past reason
+// read as their content, no more cells and blocks than lay out quickly), so
+// a paste cannot keep the program busy for minutes.
+class BoxEditor : public QTextEdit {
+public:
+    using QTextEdit::QTextEdit;
+
+protected:
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        if (!source || !source->hasHtml() || !acceptRichText()) {
+            QTextEdit::insertFromMimeData(source);
+            return;
+        }
+        QMimeData limited;
+        limited.setHtml(HtmlNesting::bounded(source->html()).html);
+        if (source->hasText())
+            limited.setText(source->text());
+        QTextEdit::insertFromMimeData(&limited);
+    }
+};
+
+} // namespace
 
 GraphWidget::GraphWidget(QWidget* parent, ManagerServices* services)
         : QWidget(parent)
@@ -79,11 +107,6 @@ void GraphWidget::cacheWindowImage()
     image.fill(palette().color(backgroundRole()));
     render(&image);
     cache_ = std::move(image);
-}
-
-void GraphWidget::dropCachedImage()
-{
-    cache_ = QImage();
 }
 
 QSize GraphWidget::sizeHint() const

@@ -44,7 +44,6 @@ public:
     // child widget over it. While the view's `redraw` is off, the pass shows
     // this image and draws only the overlays over it.
     void cacheWindowImage();
-    void dropCachedImage();
     const QImage& cachedImage() const { return cache_; }
 
     QSize sizeHint() const override;

@@ -200,7 +200,7 @@ void SymbolStamps::blend(uchar* dst, qsizetype stride, QPoint at, const QImage& 
     const uchar* from = src.constBits() + box.y() * srcStride + box.x() * 4;
     uchar* to = dst + at.y() * stride + at.x() * 4;
 #if defined(__x86_64__)
-    if (CpuFeatures::avx2) {
+    if (CpuFeatures::avx2()) {
         blendBoxAvx2(to, stride, from, srcStride, box.width(), box.height());
         return;
     }

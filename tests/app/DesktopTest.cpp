@@ -25,7 +25,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -634,13 +633,10 @@ TEST(DesktopSingleInstance, ALaterStartHandsItsFilesToTheRunningOne)
         std::atomic<int> result{-1};
         const qsizetype before = received.size();
         std::thread later([&] { result = SingleInstance::handOver(socket, request, 5000) ? 1 : 0; });
-        QElapsedTimer clock;
-        clock.start();
-        while (result < 0 && clock.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        TestSupport::waitUntil([&] { return result >= 0; });
         later.join();
         // The files arrive once the confirmation has reached the instance.
-        TestSupport::spinUntil([&] { return received.size() > before; }, 5000);
+        TestSupport::waitUntil([&] { return received.size() > before; });
         return result == 1;
     };
     const QStringList files = {QStringLiteral("/data/run 1/ü.vexa"), QStringLiteral("/data/q.myvexa")};
@@ -648,21 +644,19 @@ TEST(DesktopSingleInstance, ALaterStartHandsItsFilesToTheRunningOne)
     ASSERT_EQ(received.size(), 1);
     EXPECT_EQ(received.front(), files);
 
-    // Rubbish is dropped and the instance goes on listening.
-    std::thread rubbish([&] {
+    // Rubbish is dropped and the instance goes on listening. The instance
+    // reads a caller's bytes before it takes a later caller, and hands
+    // requests on in order: had the rubbish given files, they would come
+    // before those of the start after it.
+    {
         QLocalSocket s;
         s.connectToServer(socket);
-        if (s.waitForConnected(2000)) {
-            s.write(QByteArray("\xff\xff\xff\xff garbage", 13));
-            s.waitForBytesWritten(2000);
-            s.waitForDisconnected(2000);
-        }
-    });
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 500)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    rubbish.join();
+        ASSERT_TRUE(s.waitForConnected(30000));
+        s.write(QByteArray("\xff\xff\xff\xff garbage", 13));
+        ASSERT_TRUE(s.waitForBytesWritten(30000));
+        // The instance hangs up on it.
+        EXPECT_TRUE(s.state() == QLocalSocket::UnconnectedState || s.waitForDisconnected(30000));
+    }
     EXPECT_EQ(received.size(), 1);
     EXPECT_TRUE(handOverFromElsewhere(
         LaunchRequest{{QStringLiteral("/data/again.vexa"), QStringLiteral("relative.vexa")}, {}, false}));
@@ -704,7 +698,7 @@ TEST(DesktopSingleInstance, ABusyInstanceAnswersAtOnceAndOpensOnlyConfirmedFiles
     later.join();
     EXPECT_EQ(result, 1);
     EXPECT_TRUE(received.isEmpty());
-    EXPECT_TRUE(TestSupport::spinUntil([&] { return !received.isEmpty(); }));
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return !received.isEmpty(); }));
     ASSERT_EQ(received.size(), 1);
     EXPECT_EQ(received.front(), files);
 
@@ -722,11 +716,14 @@ TEST(DesktopSingleInstance, ABusyInstanceAnswersAtOnceAndOpensOnlyConfirmedFiles
     ASSERT_TRUE(gaveUp.waitForReadyRead(2000));
     EXPECT_EQ(gaveUp.readAll(), QByteArray("ok"));
     gaveUp.disconnectFromServer();
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 500)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(received.size(), 1);
+    // The instance has read the end of that caller before it takes the next
+    // one, and hands requests on in order: the next start's files come
+    // first, and alone.
+    const QStringList next = {QStringLiteral("/data/next.vexa")};
+    EXPECT_TRUE(SingleInstance::handOver(socket, LaunchRequest{next, {}, false}, 30000));
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return received.size() > 1; }));
+    EXPECT_EQ(received.size(), 2);
+    EXPECT_EQ(received.back(), next);
 }
 
 // A document dropped on a graph opens in a window of its own, as File >

@@ -25,7 +25,6 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -40,6 +39,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using TestSupport::waitUntil;
 
 struct Fields {
     QString name, src;
@@ -137,15 +138,6 @@ QStringList menuOf(const std::vector<QString>& names)
     for (std::size_t i = 0; i < names.size(); ++i)
         out << QStringLiteral("%1:%2").arg(names[i]).arg(i);
     return out;
-}
-
-template <class Condition> bool spinUntil(Condition done, int ms = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        Macro::waitProcessingEvents(0.01);
-    return done();
 }
 
 TEST(MacroList, LaunchRestoresTheListAndTheRowOnShow)
@@ -593,7 +585,7 @@ TEST(MacroList, APerlFilterFromTheEditorShowsItsProgressAndStops)
     EXPECT_FALSE(f.e.ma_progress()->isHidden());
 
     f.e.ma_execute();
-    ASSERT_TRUE(spinUntil([&] { return f.e.MA[0]->MAP == PerlJobState::Idle; }));
+    ASSERT_TRUE(waitUntil([&] { return f.e.MA[0]->MAP == PerlJobState::Idle; }));
     EXPECT_EQ(f.e.ma_exestop()->text(), QStringLiteral("Execute"));
     EXPECT_TRUE(f.e.ma_progress()->isHidden());
     EXPECT_EQ(doc.bufferCount(), 1);

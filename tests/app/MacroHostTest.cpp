@@ -204,8 +204,9 @@ TEST(ManagerMacroHost, ADocumentClosingUnderARunIsLetGoOf)
     m.consoleOut = out.get();
     VexaDocument& doc = currentHidden(m, 0);
     DocumentWindowQt* w = Manager::windowOf(&doc);
-    QTimer::singleShot(20, w, [w] { w->close(); });
-    run(m, QStringLiteral("print before\nsleep 0.3\nprint after\nnewbuffer\nprint never"));
+    // Closed at the run's first turn of the event loop: the sleep's.
+    QTimer::singleShot(0, w, [w] { w->close(); });
+    run(m, QStringLiteral("print before\nsleep 0.01\nprint after\nnewbuffer\nprint never"));
     // The error on the other stream ends the open line.
     EXPECT_EQ(out.text(), QStringLiteral("before \nafter \n"));
     EXPECT_EQ(m.PD, nullptr);

@@ -1,5 +1,6 @@
 #include "expression/ExpressionVectorMath.h"
 #include "expression/ExpressionMath.h"
+#include "support/VectorLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -39,12 +40,14 @@ class EveryWidth {
 public:
     template <class F> void run(F f)
     {
-        for (Lanes width : {Lanes::One, Lanes::Four, Lanes::Eight}) {
-            ExpressionVectorMath::limitLanes(width);
-            if (ExpressionVectorMath::lanes() == width)
-                f(width);
+        using CpuFeatures::Width;
+        const std::pair<Lanes, Width> widths[]
+            = {{Lanes::One, Width::Scalar}, {Lanes::Four, Width::Avx2}, {Lanes::Eight, Width::Avx512}};
+        for (const auto& [lanes, width] : widths) {
+            VectorLimit limit(width);
+            if (ExpressionVectorMath::lanes() == lanes)
+                f(lanes);
         }
-        ExpressionVectorMath::limitLanes(Lanes::Eight);
     }
 };
 

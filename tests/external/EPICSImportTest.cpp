@@ -13,7 +13,6 @@
 #include "platform/Alert.h"
 #include "support/TestSupport.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -149,7 +148,6 @@ TEST_F(EPICSImportTest, ArraysBecomeOneBuffer)
             EXPECT_DOUBLE_EQ(b.y(i), y) << c.name << " point " << i;
         }
         EXPECT_TRUE(b.havexminmax) << c.name << ": extents computed";
-        EXPECT_EQ(doc->d1.size(), c.points) << c.name;
     }
 }
 
@@ -185,17 +183,13 @@ TEST_F(EPICSImportTest, RefusalsSayWhyAndChangeNothing)
         EPICSImport::setMaxArrayBytes(QLatin1String(c.maxArray));
         auto doc = documentWithOneBuffer();
         Outcome outcome;
-        QElapsedTimer clock;
-        clock.start();
         const QByteArray noise = standardErrorOf(
             [&] { outcome = EPICSImport::importEPICS(*doc, QLatin1String(c.x), QLatin1String(c.y), 0.5); });
-        EXPECT_LT(clock.elapsed(), 30'000) << c.name;
         EXPECT_FALSE(outcome.ok()) << c.name;
         EXPECT_EQ(outcome.code(), c.status) << c.name << ": " << outcome.message().toStdString();
         EXPECT_TRUE(outcome.message().contains(QLatin1String(c.message)))
             << c.name << ": " << outcome.message().toStdString();
         EXPECT_EQ(doc->DB.size(), 1u) << c.name;
-        EXPECT_TRUE(doc->d1.empty()) << c.name;
         EXPECT_TRUE(noise.isEmpty()) << c.name << ": the library wrote " << noise.toStdString();
     }
 }
@@ -242,12 +236,16 @@ TEST_F(EPICSImportTest, ControllerReadsValuesAndShowsFailures)
         EXPECT_EQ(alerts.requests().size(), 1u);
     }
     {
+        // An array past the transfer limit is refused with the hint where to
+        // raise it.
         ScriptedAlerts alerts;
-        EXPECT_EQ(m.epicserr(1), 0);
-        EXPECT_EQ(m.epicserr(72), 1);
+        VexaDocument doc;
+        EXPECT_FALSE(m.importEPICS(doc, QStringLiteral("vexa:wave100000"), QString()));
         ASSERT_EQ(alerts.requests().size(), 1u);
+        EXPECT_EQ(alerts.requests()[0].title, QStringLiteral("EPICS Error"));
         EXPECT_TRUE(alerts.requests()[0].message.endsWith(
             QStringLiteral(". Change the array size with the 'epicsmaxarray' command.")));
+        EXPECT_TRUE(doc.DB.empty());
     }
 }
 

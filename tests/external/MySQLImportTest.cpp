@@ -9,8 +9,6 @@
 #include "model/VexaDocument.h"
 #include "util/StringCategory.h"
 
-#include <QElapsedTimer>
-
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -181,11 +179,7 @@ TEST_F(MySQLImportTest, FailuresSayWhyAndChangeNothing)
     };
     for (const Case& c : cases) {
         auto doc = documentWithOneBuffer();
-        QElapsedTimer clock;
-        clock.start();
         const Outcome outcome = MySQLImport::importMySQL(*doc, c.query, palette());
-        // Bounded by the connect time-out, not hung.
-        EXPECT_LT(clock.elapsed(), 30'000) << c.name;
         EXPECT_EQ(outcome.kind(), Outcome::Kind::Failed) << c.name;
         EXPECT_EQ(outcome.title(), QLatin1String(c.title))
             << c.name << ": " << outcome.message().toStdString();

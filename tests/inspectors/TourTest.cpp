@@ -71,7 +71,7 @@ void click(QWidget* w, QPointF at)
     QApplication::processEvents();
 }
 
-using TestSupport::spinUntil;
+using TestSupport::waitUntil;
 
 void typeKeys(QWidget* w, const QString& text)
 {
@@ -112,7 +112,7 @@ void tour()
 
     // A new document, and the file imported into it.
     choose(m->fileMenu, "New");
-    ASSERT_TRUE(spinUntil([&] { return m->PD != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return m->PD != nullptr; }));
     VexaDocument* d = m->PD;
     ASSERT_NE(d, nullptr);
     answers = {data};
@@ -200,7 +200,7 @@ void tour()
     EXPECT_EQ(m->PD, nullptr);
     answers = {file};
     choose(m->fileMenu, "Open…");
-    ASSERT_TRUE(spinUntil([&] { return m->PD != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return m->PD != nullptr; }));
     VexaDocument* reopened = m->PD;
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->axes[AxisY1].axismode, AxisLog);

@@ -7,11 +7,11 @@
 
 #include "model/DataBuffer.h"
 #include "platform/Alert.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMainWindow>
 #include <QMimeData>
@@ -94,25 +94,19 @@ void runPaster()
     owner.setProcessEnvironment(childEnvironment(QStringLiteral("owner")));
     owner.start(QCoreApplication::applicationFilePath(), selfArguments());
     ASSERT_TRUE(owner.waitForStarted(10000));
-    QElapsedTimer waited;
-    waited.start();
     bool ready = false;
-    while (!ready && waited.elapsed() < 30000) {
-        if (!owner.canReadLine() && !owner.waitForReadyRead(500))
-            continue;
+    TestSupport::waitUntil([&] {
         while (owner.canReadLine() && !ready)
             ready = owner.readLine().trimmed() == "ready";
-    }
+        return ready;
+    });
     ASSERT_TRUE(ready) << "the clipboard owner did not start";
 
     // The news of the new owner comes as an event.
-    waited.restart();
-    auto offered = [] {
+    TestSupport::waitUntil([] {
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
         return data && data->hasFormat(Manager::bufferMimeType());
-    };
-    while (!offered() && waited.elapsed() < 10000)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    });
     m->paste();
     ASSERT_EQ(d.bufferCount(), 2);
     const auto expected = sample();

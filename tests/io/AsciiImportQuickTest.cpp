@@ -12,6 +12,7 @@
 #include "platform/Alert.h"
 #include "platform/ParallelRanges.h"
 #include "support/TestSupport.h"
+#include "support/VectorLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,8 +65,6 @@ struct Imported {
     // Whether there are x extents, they, and the same for y, of every
     // buffer: as the import left them, and as rescale() finds them after it.
     std::vector<double> extents, rescaled;
-    QString gdf;
-    int gn = 0;
     // What the import passed over.
     ImportOutcome::LeftOut leftOut;
     QString unseenSeparator;
@@ -93,8 +92,6 @@ Imported import(const QString& path, const Options& base)
             b->rescale();
         }
     }
-    r.gdf = d.gdf;
-    r.gn = d.gn;
     return r;
 }
 
@@ -110,8 +107,6 @@ void expectSameReading(const std::string& text, const Options& options, const st
     const Imported careful = import(writeScratch(QStringLiteral("careful.txt"), carefulForm(text)), options);
     EXPECT_EQ(quick.ok, careful.ok) << what;
     EXPECT_EQ(quick.why.isEmpty(), careful.why.isEmpty()) << what;
-    EXPECT_EQ(quick.gdf, careful.gdf) << what;
-    EXPECT_EQ(quick.gn, careful.gn) << what;
     EXPECT_EQ(quick.leftOut.lines, careful.leftOut.lines) << what;
     EXPECT_EQ(quick.leftOut.firstLine, careful.leftOut.firstLine) << what;
     EXPECT_EQ(quick.leftOut.reasons, careful.leftOut.reasons) << what;
@@ -396,7 +391,8 @@ TEST(AsciiImportQuick, ReadsTheSameWithAndWithoutVectorInstructions)
         {"three fields, tabs", [](AsciiFastLines::Syntax& s) { s.whitespace = false; s.maxFields = 3; }},
     };
     // The readings: none, the narrower vectors, the widest.
-    const std::pair<bool, bool> vectors[] = {{false, false}, {true, false}, {true, true}};
+    const CpuFeatures::Width vectors[]
+        = {CpuFeatures::Width::Scalar, CpuFeatures::Width::Avx2, CpuFeatures::Width::Avx512};
     // clang-format on
     const auto same = [](const auto& a, const auto& b) {
         return a.size() == b.size()
@@ -409,8 +405,7 @@ TEST(AsciiImportQuick, ReadsTheSameWithAndWithoutVectorInstructions)
             for (size_t i = 0; i < std::size(vectors); ++i) {
                 AsciiFastLines::Syntax syntax;
                 tweak(syntax);
-                syntax.vectors = vectors[i].first;
-                syntax.wideVectors = vectors[i].second;
+                VectorLimit limit(vectors[i]);
                 AsciiFastLines(syntax).read(text.data(), text.size(), 0, results[i]);
             }
             const AsciiFastLines::Result& plain = results[0];
@@ -612,8 +607,6 @@ TEST(AsciiImportQuick, ReadsALargeFileOnAllThreadsAsOnOne)
         }
         EXPECT_EQ(all.ok, one.ok);
         EXPECT_EQ(all.why, one.why);
-        EXPECT_EQ(all.gdf, one.gdf);
-        EXPECT_EQ(all.gn, one.gn);
         EXPECT_EQ(all.leftOut, one.leftOut);
         EXPECT_EQ(all.unseenSeparator, one.unseenSeparator);
         ASSERT_EQ(all.columns.size(), one.columns.size());

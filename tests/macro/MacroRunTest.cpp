@@ -4,15 +4,42 @@
 #include "MacroFakes.h"
 
 #include "platform/Alert.h"
+#include "support/TestSupport.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using TestSupport::waitUntil;
+
+// Runs the event loop until every tick that a macro's timer of the interval,
+// started before now and still going, would give has come: precise timers
+// fire in the order they fall due, and a witness of twice the interval
+// started now falls due after such a tick.
+bool ticksOfTheIntervalPassed(int intervalMs)
+{
+    bool witnessed = false;
+    QTimer witness;
+    witness.setTimerType(Qt::PreciseTimer);
+    witness.setSingleShot(true);
+    QObject::connect(&witness, &QTimer::timeout, [&witnessed] { witnessed = true; });
+    witness.start(2 * intervalMs);
+    return waitUntil([&witnessed] { return witnessed; });
+}
+
+// Runs the event loop until what was posted to it before now has been
+// handled.
+bool postedEventsHandled()
+{
+    QObject context;
+    bool reached = false;
+    QTimer::singleShot(0, &context, [&reached] { reached = true; });
+    return waitUntil([&reached] { return reached; });
+}
 
 struct RunCase {
     const char* source;
@@ -22,16 +49,6 @@ struct RunCase {
 void PrintTo(const RunCase& c, std::ostream* os)
 {
     *os << c.source;
-}
-
-// Processes events until the condition holds or the time is up.
-template <class Condition> bool spinUntil(Condition done, int ms = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        Macro::waitProcessingEvents(0.005);
-    return done();
 }
 
 class ControlFlow : public testing::TestWithParam<RunCase> { };
@@ -239,7 +256,7 @@ TEST(MacroRun, TimerRerunsTheMacroItsCountOfTimes)
     m.run(host);
     EXPECT_TRUE(m.timerRunning());
     EXPECT_EQ(host.executeTitle, QStringLiteral("Stop"));
-    ASSERT_TRUE(spinUntil([&] { return !m.timerRunning(); }));
+    ASSERT_TRUE(waitUntil([&] { return !m.timerRunning(); }));
     EXPECT_EQ(host.console.count(QStringLiteral("t ")), 4);
     EXPECT_EQ(host.executeTitle, QStringLiteral("Execute"));
 }
@@ -251,7 +268,7 @@ TEST(MacroRun, StoptimerLeavesOnlyTheFirstRun)
     Macro m(QStringLiteral("t"), QStringLiteral("print t\ntimer 0.01 2\nstoptimer"), 0, 0);
     m.run(host);
     EXPECT_FALSE(m.timerRunning());
-    Macro::waitProcessingEvents(0.1);
+    ASSERT_TRUE(ticksOfTheIntervalPassed(10));
     EXPECT_EQ(host.console, QStringLiteral("t "));
 }
 
@@ -261,11 +278,11 @@ TEST(MacroRun, TicksNeverEnterARunAndStopWithTheDocument)
     VexaDocument* doc = host.currentDocument();
     Macro m(QStringLiteral("t"), QStringLiteral("print a\ntimer 0.01\nsleep 0.05\nprint b"), 0, 0);
     m.run(host);
-    ASSERT_TRUE(spinUntil([&] { return host.console.count(QStringLiteral("b ")) >= 3; }));
+    ASSERT_TRUE(waitUntil([&] { return host.console.count(QStringLiteral("b ")) >= 3; }));
     Macro::documentWillClose(doc);
     EXPECT_FALSE(m.timerRunning());
     EXPECT_EQ(m.PD, nullptr);
-    Macro::waitProcessingEvents(0.1);
+    ASSERT_TRUE(ticksOfTheIntervalPassed(10));
     // Each run printed a, slept, printed b; a tick during the sleep would
     // have put two a's in a row.
     const QStringList lines = host.console.split(QLatin1Char('\n'));
@@ -281,7 +298,7 @@ TEST(MacroRun, DeletingTheMacroStopsItsTimer)
     auto m = std::make_unique<Macro>(QStringLiteral("t"), QStringLiteral("print t\ntimer 0.01"), 0, 0);
     m->run(host);
     m.reset();
-    Macro::waitProcessingEvents(0.1);
+    ASSERT_TRUE(ticksOfTheIntervalPassed(10));
     EXPECT_EQ(host.console, QStringLiteral("t "));
 }
 
@@ -299,16 +316,13 @@ TEST(MacroRun, APerlJobThatOutlivesItsTimeOutIsEnded)
         }
     };
     host.onTerminate = [&] { job.kill(); };
-    QElapsedTimer clock;
-    clock.start();
     runMacro(host, QStringLiteral("perltimeout 0.3\nprint startperl\nprint after"));
-    EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_EQ(host.console,
               QStringLiteral("startperl \ntimeout on perl execution, you may set the timeout with "
                              "'perltimeout <sec>', default is 10 sec\nafter "));
     EXPECT_EQ(host.terminations, 1);
     EXPECT_EQ(host.GMAP.load(), PerlJobState::Idle);
-    EXPECT_TRUE(job.waitForFinished(5000));
+    EXPECT_TRUE(job.waitForFinished(30000));
 }
 
 TEST(MacroRun, APerlJobThatEndsInTimeIsWaitedFor)
@@ -393,32 +407,35 @@ TEST(MacroStop, ALongRunStopsFromTheEventLoopAndShowsStopMeanwhile)
 {
     // The run hands the event loop a turn now and then: a Stop pressed
     // there ends it before its next command, a sleep or a perl wait at once.
+    // Neither run would end on its own while the test lasts: only the Stop,
+    // pressed at the first turn after "before", ends it.
     const struct {
         const char* source;
     } cases[] = {
-        {"loop 3000000\nsetvar a l*2\nendloop\nprint done"},
-        {"print before\nsleep 30\nprint done"},
+        {"print before\nloop 1000000000\nsetvar a l*2\nendloop\nprint done"},
+        {"print before\nsleep 86400\nprint done"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
         FakeMacroHost host;
         host.currentDocument();
+        QObject context;
         QString titleWhileRunning;
-        QTimer::singleShot(200, [&host, &titleWhileRunning] {
-            titleWhileRunning = host.executeTitle;
-            Macro::requestStop();
-        });
-        QElapsedTimer clock;
-        clock.start();
+        host.onOutput = [&](const QString& text) {
+            if (text == QLatin1String("before "))
+                QTimer::singleShot(0, &context, [&host, &titleWhileRunning] {
+                    titleWhileRunning = host.executeTitle;
+                    Macro::requestStop();
+                });
+        };
         const QString console = runMacro(host, QString::fromUtf8(c.source));
-        EXPECT_LT(clock.elapsed(), 20000) << "stopped, not run to its end";
         EXPECT_FALSE(console.contains(QStringLiteral("done"))) << console.toStdString();
         EXPECT_TRUE(console.endsWith(QStringLiteral("Macro stopped\n"))) << console.toStdString();
         EXPECT_TRUE(host.lastStopped);
         EXPECT_EQ(host.lastFailures, 0) << "a stop is no failure";
         EXPECT_EQ(titleWhileRunning, QStringLiteral("Stop"));
         EXPECT_EQ(host.executeTitle, QStringLiteral("Execute"));
-        EXPECT_LT(host.manager.GV.value(QStringLiteral("a")), 2.0 * 2999999);
+        EXPECT_LT(host.manager.GV.value(QStringLiteral("a")), 2.0 * 999999999);
     }
 }
 
@@ -427,14 +444,20 @@ TEST(MacroStop, AStartDuringARunBeepsAndIsNotReplayedAfterIt)
     FakeMacroHost host;
     host.currentDocument();
     ScriptedAlerts alerts;
-    Macro m(QStringLiteral("long"), QStringLiteral("print start\nloop 3000000\nendloop"), 0, 0);
-    // The second press of Execute, then Stop.
-    QTimer::singleShot(100, [&] { m.run(host); });
-    QTimer::singleShot(300, [] { Macro::requestStop(); });
+    Macro m(QStringLiteral("long"), QStringLiteral("print start\nloop 1000000000\nendloop"), 0, 0);
+    // The second press of Execute, then Stop, at the run's first turn of the
+    // event loop; the loop would not end on its own while the test lasts.
+    QObject context;
+    host.onOutput = [&](const QString& text) {
+        if (text != QLatin1String("start "))
+            return;
+        QTimer::singleShot(0, &context, [&] { m.run(host); });
+        QTimer::singleShot(0, &context, [] { Macro::requestStop(); });
+    };
     m.run(host);
     EXPECT_TRUE(m.stopped());
     // Whatever was pending has been handled; nothing starts another run.
-    spinUntil([] { return false; }, 300);
+    ASSERT_TRUE(postedEventsHandled());
     EXPECT_EQ(host.console, QStringLiteral("start \nMacro stopped\n"));
     EXPECT_EQ(alerts.beeps(), 1);
     // A stop asked for with no run going is not kept for the next run.

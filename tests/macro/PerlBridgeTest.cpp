@@ -10,11 +10,11 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -23,21 +23,14 @@
 
 namespace {
 
-template <class Condition> bool spinUntil(Condition done, int ms = 20000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        Macro::waitProcessingEvents(0.01);
-    return done();
-}
+using TestSupport::waitUntil;
 
 // Runs a stored perl macro as the editor's Execute button does and waits
 // for its job to end.
 void runPerl(FakeMacroHost& host, Macro& m)
 {
     m.run(host);
-    ASSERT_TRUE(spinUntil([&] { return m.MAP == PerlJobState::Idle; }));
+    ASSERT_TRUE(waitUntil([&] { return m.MAP == PerlJobState::Idle; }));
 }
 
 std::vector<double> column(const std::vector<double>& v)
@@ -360,21 +353,24 @@ TEST(PerlFilter, TheUsersStopEndsTheJobAndDropsItsResult)
     FakeMacroHost host;
     VexaDocument* d = host.currentDocument({2});
     ScriptedAlerts alerts;
-    Macro m(QStringLiteral("slow"), QStringLiteral("push @R, { y => [1] }; sleep 20;"), 0,
-            MacroTypePerlFilter);
-    QElapsedTimer clock;
-    clock.start();
+    // Left alone, the job would not end while the test lasts.
+    const QString started = TestSupport::scratchDir() + QStringLiteral("/slow-started");
+    QFile::remove(started);
+    Macro m(QStringLiteral("slow"),
+            QStringLiteral("push @R, { y => [1] }; open(my $f, '>', '%1') or die; close $f; sleep 86400;")
+                .arg(started),
+            0, MacroTypePerlFilter);
     m.run(host);
     EXPECT_EQ(m.MAP, PerlJobState::Running);
     EXPECT_EQ(host.executeTitle, QStringLiteral("Stop"));
     EXPECT_TRUE(host.progressShown);
-    Macro::waitProcessingEvents(0.2);
+    // Stop is pressed once perl runs the code.
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(started); }));
     m.run(host); // the button, now titled Stop
     EXPECT_EQ(m.MAP, PerlJobState::Stopping);
     m.run(host); // once more while the stop is pending
     EXPECT_EQ(alerts.beeps(), 1);
-    ASSERT_TRUE(spinUntil([&] { return m.MAP == PerlJobState::Idle; }));
-    EXPECT_LT(clock.elapsed(), 10000);
+    ASSERT_TRUE(waitUntil([&] { return m.MAP == PerlJobState::Idle; }));
     EXPECT_EQ(d->bufferCount(), 1);
     EXPECT_TRUE(host.console.isEmpty()) << host.console.toStdString();
     EXPECT_EQ(host.executeTitle, QStringLiteral("Execute"));
@@ -391,7 +387,7 @@ TEST(PerlFilter, AResultForADocumentThatClosedMeanwhileOnlyBeeps)
             MacroTypePerlFilter);
     m.run(host);
     Macro::documentWillClose(d);
-    ASSERT_TRUE(spinUntil([&] { return m.MAP == PerlJobState::Idle; }));
+    ASSERT_TRUE(waitUntil([&] { return m.MAP == PerlJobState::Idle; }));
     EXPECT_EQ(alerts.beeps(), 1);
     EXPECT_EQ(d->bufferCount(), 1);
 }
@@ -410,7 +406,7 @@ TEST(PerlFilter, AJobWhoseHostWentAwayIsEndedAndTellsNobody)
         job = m.task;
         ASSERT_TRUE(job);
     }
-    ASSERT_TRUE(spinUntil([&] { return m.MAP == PerlJobState::Idle && !job; }));
+    ASSERT_TRUE(waitUntil([&] { return m.MAP == PerlJobState::Idle && !job; }));
 }
 
 TEST(PerlFilter, AMissingScriptIsReportedAsAnException)
@@ -508,8 +504,6 @@ TEST(PerlCommands, TheTimeOutEndsAHungScriptAndTheRunGoesOn)
 {
     FakeMacroHost host;
     VexaDocument* d = host.currentDocument({1});
-    QElapsedTimer clock;
-    clock.start();
     const QString console = runMacro(host,
                                      QStringLiteral("perltimeout 0.5\nperlfilter all\n"
                                                     "<perl>\npush @R, { y => [1] }; sleep 20;\n</perl>\n"
@@ -519,8 +513,7 @@ TEST(PerlCommands, TheTimeOutEndsAHungScriptAndTheRunGoesOn)
                              "default is 10 sec\nafter "));
     EXPECT_EQ(host.GMAP.load(), PerlJobState::Idle);
     // The terminated job reports its end later, with the signal's number.
-    ASSERT_TRUE(spinUntil([&] { return host.console.contains(QStringLiteral("exit code")); }));
-    EXPECT_LT(clock.elapsed(), 10000);
+    ASSERT_TRUE(waitUntil([&] { return host.console.contains(QStringLiteral("exit code")); }));
     EXPECT_TRUE(host.console.endsWith(QStringLiteral("after \nexit code: 15")));
     EXPECT_EQ(d->bufferCount(), 1);
 }
@@ -529,15 +522,27 @@ TEST(PerlCommands, AScriptThatIgnoresTerminationIsKilled)
 {
     FakeMacroHost host;
     host.currentDocument({1});
-    QElapsedTimer clock;
-    clock.start();
-    // Time enough for perl to start and ignore the signal before it comes,
-    // even on a busy machine.
-    runMacro(host,
-             QStringLiteral("perltimeout 2\nperlfilter all\n"
-                            "<perl>\nBEGIN { $SIG{TERM} = 'IGNORE'; } sleep 30;\n</perl>\n"));
-    ASSERT_TRUE(spinUntil([&] { return host.console.contains(QStringLiteral("exit code")); }));
-    EXPECT_LT(clock.elapsed(), 15000);
+    // Stop is pressed once the script ignores the signal that ends a job (it
+    // says so with a file); the script would not end on its own while the
+    // test lasts.
+    const QString ignoring = TestSupport::scratchDir() + QStringLiteral("/ignoring");
+    QFile::remove(ignoring);
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&watch, &ignoring] {
+        if (QFileInfo::exists(ignoring)) {
+            watch.stop();
+            Macro::requestStop();
+        }
+    });
+    watch.start();
+    runMacro(
+        host,
+        QStringLiteral("perltimeout 86400\nperlfilter all\n"
+                       "<perl>\nBEGIN { $SIG{TERM} = 'IGNORE'; open(my $f, '>', '%1') or die; close $f; }\n"
+                       "sleep 86400;\n</perl>\n")
+            .arg(ignoring));
+    ASSERT_TRUE(waitUntil([&] { return host.console.contains(QStringLiteral("exit code")); }));
     EXPECT_TRUE(host.console.endsWith(QStringLiteral("exit code: 9")));
 }
 

@@ -107,6 +107,70 @@ TEST(AtomicFile, ReplacesTheFileKeepingItsModeOwnerAndGroup)
     }
 }
 
+// Bytes that show where a piece went missing or was written twice.
+QByteArray patterned(qint64 size, char salt)
+{
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[qsizetype(i)] = char((i * 131 + i / 4093 + salt) & 0xff);
+    return bytes;
+}
+
+// Announced files: large ones go by direct I/O through an aligned buffer
+// that is sent whenever full and padded at the end, small ones through the
+// page cache. Whatever was announced, the file holds exactly the bytes
+// written, in pieces of any size, and replaces a large file as a small one.
+TEST(AtomicFile, AnnouncedFilesHoldExactlyWhatWasWritten)
+{
+    constexpr qint64 MiB = qint64(1) << 20;
+    struct Case {
+        const char* name;
+        qint64 reserved; // 0: nothing announced
+        qint64 written;
+        qint64 oldSize; // of the file replaced; 0: a new file
+    };
+    const Case cases[] = {
+        {"small, not announced", 0, 1000, 0},
+        {"small, announced", 1000, 1000, 100},
+        {"large, announced exactly", 20 * MiB + 123, 20 * MiB + 123, 0},
+        {"large, whole buffers", 16 * MiB, 16 * MiB, 0},
+        {"large, more announced than written", 24 * MiB, 9 * MiB + 7, 0},
+        {"large, less announced than written", 8 * MiB, 17 * MiB + 4097, 0},
+        {"large, replacing a large file", 12 * MiB + 1, 12 * MiB + 1, 30 * MiB},
+        {"small, replacing a large file", 10, 10, 9 * MiB},
+    };
+    // Pieces of odd sizes: some cross the buffer's end, some are larger
+    // than the buffer.
+    const qint64 pieces[] = {1, 48, 4095, 3 * MiB + 5, 11 * MiB, 777};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = scratch("announced/doc.vexa");
+        QDir(scratch("announced")).removeRecursively();
+        if (c.oldSize > 0)
+            put(path, patterned(c.oldSize, 'o'));
+        else
+            QDir().mkpath(scratch("announced"));
+        const QByteArray bytes = patterned(c.written, 'n');
+
+        AtomicFile file(path);
+        ASSERT_TRUE(file.open()) << file.errorString().toStdString();
+        if (c.reserved > 0) {
+            ASSERT_TRUE(file.reserve(c.reserved)) << file.errorString().toStdString();
+        }
+        qint64 at = 0;
+        for (std::size_t k = 0; at < c.written; k = (k + 1) % std::size(pieces)) {
+            const qint64 n = std::min(pieces[k], c.written - at);
+            ASSERT_TRUE(file.write(bytes.constData() + at, n)) << file.errorString().toStdString();
+            at += n;
+        }
+        ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
+
+        EXPECT_TRUE(bytesOf(path) == bytes);
+        EXPECT_EQ(statOf(path).st_size, off_t(c.written));
+        EXPECT_EQ(entries(scratch("announced")), QStringList{"doc.vexa"});
+    }
+}
+
 TEST(AtomicFile, LinksAreFollowedAndDevicesWrittenStraight)
 {
     const QString real = scratch("links/real.txt");
@@ -187,34 +251,76 @@ TEST(AtomicFile, ASaveRemovesWhatKilledSavesLeftAndNothingElse)
 
 // A disk that fills up half-way: the file-size limit binds even the
 // superuser. The old file stays byte for byte, the reason is the system's,
-// and no temporary file is left.
+// and no temporary file is left: whether the room was announced or not,
+// whether the announcement or a write (through the page cache, by direct
+// I/O, or the last padded one) meets the limit.
 TEST(AtomicFile, AFailedWriteLeavesTheOldFileAndSaysWhy)
 {
-    const QString path = scratch("full/data.txt");
-    const QByteArray older("the older contents\n");
-    put(path, older);
+    constexpr qint64 MiB = qint64(1) << 20;
+    struct Case {
+        const char* name;
+        qint64 limit;
+        qint64 reserved; // 0: nothing announced
+        qint64 written;
+        bool reserveFails;
+    };
+    const Case cases[] = {
+        {"not announced", 4096, 0, 100000, false},
+        {"announced beyond the limit", 4096, 100000, 100000, true},
+        {"announced small, written beyond", 4096, 1000, 100000, false},
+        {"announced large, a direct write beyond", 10 * MiB, 9 * MiB, 20 * MiB, false},
+        {"announced large, the last write beyond", 10 * MiB, 9 * MiB, 10 * MiB + 1, false},
+    };
+    // Only the last write's padding passes the limit: the file is whole.
+    {
+        const QString path = scratch("full/padded.txt");
+        QDir().mkpath(scratch("full"));
+        const QByteArray bytes = patterned(10 * MiB - 1000, 'p');
+        rlimit previous{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = previous;
+        small.rlim_cur = rlim_t(10 * MiB - 512);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        AtomicFile file(path);
+        const bool written = file.open() && file.reserve(bytes.size()) && file.write(bytes) && file.commit();
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+        EXPECT_TRUE(written) << file.errorString().toStdString();
+        EXPECT_TRUE(bytesOf(path) == bytes);
+        ASSERT_TRUE(QFile::remove(path));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = scratch("full/data.txt");
+        const QByteArray older("the older contents\n");
+        put(path, older);
+        const QByteArray bytes(qsizetype(c.written), 'x');
 
-    rlimit previous{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = previous;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    AtomicFile file(path);
-    const bool opened = file.open();
-    const bool wrote = file.write(QByteArray(100000, 'x'));
-    const bool committed = file.commit();
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousHandler);
+        rlimit previous{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = previous;
+        small.rlim_cur = rlim_t(c.limit);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        AtomicFile file(path);
+        const bool opened = file.open();
+        const bool reserved = c.reserved == 0 || file.reserve(c.reserved);
+        const bool wrote = file.write(bytes);
+        const bool committed = file.commit();
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
 
-    EXPECT_TRUE(opened);
-    EXPECT_FALSE(wrote);
-    EXPECT_FALSE(committed);
-    EXPECT_TRUE(file.errorString().contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
-        << file.errorString().toStdString();
-    EXPECT_TRUE(file.errorString().contains(path));
-    EXPECT_EQ(bytesOf(path), older);
-    EXPECT_EQ(entries(scratch("full")), QStringList{"data.txt"});
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(reserved, !c.reserveFails);
+        EXPECT_FALSE(reserved && wrote && committed);
+        EXPECT_FALSE(committed);
+        EXPECT_TRUE(file.errorString().contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+            << file.errorString().toStdString();
+        EXPECT_TRUE(file.errorString().contains(path));
+        EXPECT_EQ(bytesOf(path), older);
+        EXPECT_EQ(entries(scratch("full")), QStringList{"data.txt"});
+    }
 }
 
 // Where no file can be made beside the target, the target is not written in

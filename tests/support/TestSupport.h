@@ -2,10 +2,10 @@
 
 #include "platform/Calendar.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QString>
+#include <QTimer>
 
 #include <string>
 
@@ -33,15 +33,23 @@ QString scratchDir();
 // its path.
 QString writeScratch(const QString& name, const std::string& bytes);
 
-// Runs the event loop until done() holds, for ms milliseconds at the most
-// (what a window server sends comes after a round trip); whether it holds.
-template <class Condition> bool spinUntil(Condition done, int ms = 10000)
+// Runs the event loop until done() holds; whether it holds. The loop
+// sleeps until an event comes or a short turn ends (a condition that another
+// thread or a child process sets is seen within a turn); timers, posted
+// calls and deferred deletions run as in the program. The deadline only
+// keeps a test whose event never comes from hanging: a test asserts that
+// done() came, never how soon.
+template <class Condition> bool waitUntil(Condition done, int deadlineMs = 30000)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
+    const QDeadlineTimer deadline(deadlineMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QEventLoop turn;
+        QTimer::singleShot(10, &turn, &QEventLoop::quit);
+        turn.exec();
+    }
+    return true;
 }
 
 // Pins the default time zone for the object's lifetime: dates and time ticks

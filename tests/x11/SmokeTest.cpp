@@ -20,7 +20,7 @@
 
 namespace {
 
-using TestSupport::spinUntil;
+using TestSupport::waitUntil;
 
 // Runs xdotool and takes in what the server sent back meanwhile.
 void xdotool(const QStringList& arguments)
@@ -43,7 +43,7 @@ struct ShownGraph {
         d.xmin1 = d.ymin1 = 0;
         d.xmax1 = d.ymax1 = 100;
         m.setCurrentDoc(&d, &d);
-        EXPECT_TRUE(spinUntil([this] { return w->windowHandle() && w->windowHandle()->isExposed(); }));
+        EXPECT_TRUE(waitUntil([this] { return w->windowHandle() && w->windowHandle()->isExposed(); }));
         d.replot();
     }
 
@@ -76,31 +76,31 @@ TEST(X11, ZoomBandUndoRedoAndATextBoxTypedInto)
     const QPointF to = from + QPointF(200, 150);
     const double x0 = v.xValue(from.x(), 1), x1 = v.xValue(to.x(), 1);
     g.drag(from, to);
-    ASSERT_TRUE(spinUntil([&] { return g.d.xmax1 != 100; })) << "the band zoomed nothing";
+    ASSERT_TRUE(waitUntil([&] { return g.d.xmax1 != 100; })) << "the band zoomed nothing";
     EXPECT_NEAR(g.d.xmin1, x0, 1.0);
     EXPECT_NEAR(g.d.xmax1, x1, 1.0);
     const double zoomedMin = g.d.xmin1, zoomedMax = g.d.xmax1;
 
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+z")});
-    ASSERT_TRUE(spinUntil([&] { return g.d.xmax1 == 100; })) << "Ctrl+Z undid nothing";
+    ASSERT_TRUE(waitUntil([&] { return g.d.xmax1 == 100; })) << "Ctrl+Z undid nothing";
     EXPECT_EQ(g.d.xmin1, 0);
     EXPECT_EQ(g.d.ymax1, 100);
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+z")});
-    ASSERT_TRUE(spinUntil([&] { return g.d.xmax1 == zoomedMax; })) << "Ctrl+Shift+Z redid nothing";
+    ASSERT_TRUE(waitUntil([&] { return g.d.xmax1 == zoomedMax; })) << "Ctrl+Shift+Z redid nothing";
     EXPECT_EQ(g.d.xmin1, zoomedMin);
 
     g.m.selectMouseMode(QStringLiteral("text"));
     g.click(QPointF(200, 200));
-    ASSERT_TRUE(spinUntil([&] { return g.d.T.size() == 1 && g.graph.textEditor(); }))
+    ASSERT_TRUE(waitUntil([&] { return g.d.T.size() == 1 && g.graph.textEditor(); }))
         << "no box to type into";
     auto* box = dynamic_cast<VexaTextView*>(g.d.T.front().get());
     ASSERT_NE(box, nullptr);
     xdotool(
         {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("Peak 2")});
-    EXPECT_TRUE(spinUntil([&] { return box->document().toPlainText() == QStringLiteral("Peak 2"); }))
+    EXPECT_TRUE(waitUntil([&] { return box->document().toPlainText() == QStringLiteral("Peak 2"); }))
         << box->document().toPlainText().toStdString();
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-    EXPECT_TRUE(spinUntil([&] { return !g.graph.textEditor(); }));
+    EXPECT_TRUE(waitUntil([&] { return !g.graph.textEditor(); }));
     ASSERT_EQ(g.d.T.size(), 1u); // a box with text stays
 }
 
