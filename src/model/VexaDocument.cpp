@@ -219,7 +219,8 @@ void VexaDocument::replot()
         if (sub && std::exchange(sub->changed_, false))
             change.settings = true;
     if (PV) {
-        repairRanges();
+        if (PV->drawsOnDisplay())
+            repairRanges();
         PV->displayNow();
     }
     if (M)

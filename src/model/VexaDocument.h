@@ -122,7 +122,7 @@ public:
 
     void updateAutoTexts();
     // The change protocol's one entry: repairs the ranges and redraws the
-    // view (when there is one), refreshes the controller and tells the
+    // view (when there is one that draws), refreshes the controller and tells the
     // listeners once, with whether a setting changed since they were last
     // told. A sub-view's replot is its main document's, which then tells of
     // the sub-view's changes too. The view and the controller are wired in

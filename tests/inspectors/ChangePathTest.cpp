@@ -84,6 +84,7 @@ public:
         ++displays;
         view_.displayNow();
     }
+    bool drawsOnDisplay() const override { return view_.drawsOnDisplay(); }
     void setNeedsDisplay() override { view_.setNeedsDisplay(); }
     QSizeF boundsSize() const override { return view_.boundsSize(); }
     DocumentView& view() const { return view_; }

@@ -150,9 +150,8 @@ void styleRichly(VexaDocument& d)
     d.ymax1 = 1000;
     d.xmin2 = 3;
     d.xmax2 = 4;
-    // Y2 is reversed: stored, as every replot leaves it, larger end first.
-    d.ymin2 = 1;
-    d.ymax2 = -1;
+    d.ymin2 = -1;
+    d.ymax2 = 1;
     for (int i = 0; i < 4; ++i) {
         AxisSettings& x = d.axes[std::size_t(i)];
         x.axis = 1;
@@ -247,7 +246,7 @@ TEST(StyleMacroWriter, TheWrittenMacroGivesAFreshDocumentTheSameStyle)
                            QString::number(fresh->ymin1), QString::number(fresh->ymax1),
                            QString::number(fresh->xmin2), QString::number(fresh->xmax2),
                            QString::number(fresh->ymin2), QString::number(fresh->ymax2)}),
-              QStringList({"-2.5", "12", "0.001", "1000", "3", "4", "1", "-1"}));
+              QStringList({"-2.5", "12", "0.001", "1000", "3", "4", "-1", "1"}));
     ASSERT_FALSE(host.windowSizes.empty());
     EXPECT_EQ(host.windowSizes.back().second, QSizeF(640, 480.5));
 }

@@ -648,6 +648,9 @@ TEST(PassTest, TheDrawingWritesNoRange)
     EXPECT_EQ(g.doc.xmin1, -5);
     EXPECT_EQ(g.doc.ymin2, 0);
     EXPECT_EQ(g.sub->xmin1, 0);
+    // A replot of the document in a window draws: it repairs first.
+    g.doc.PV = &g.view;
+    g.view.setDisplayHandler([] {});
     g.doc.replot();
     EXPECT_DOUBLE_EQ(g.doc.xmin1, 0.4);
     EXPECT_EQ(g.doc.ymin2, 100);
