@@ -46,7 +46,7 @@ test-sanitize: deps
 # Any report fails the test that made it.
 THREAD_DIR := build/thread
 THREAD_TARGETS := test_platform test_expression test_io test_view
-THREAD_TESTS := ParallelRanges|AsciiImport|BinaryImport|Expression|DenseLine
+THREAD_TESTS := ParallelRanges|HugePages|AsciiImport|BinaryImport|Expression|DenseLine
 # Left out: the cases that measure memory, as under AddressSanitizer (the
 # shadow memory makes the peaks meaningless; under an address-space limit
 # the sanitizer's own allocator runs out first), and the picture exports,

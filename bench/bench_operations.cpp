@@ -2,7 +2,7 @@
 // window), the column expression, and the other operations that must stay
 // linear in the number of points.
 
-#include "macro/AlertQuestions.h"
+#include "app/AlertQuestions.h"
 #include "model/DataBuffer.h"
 #include "model/DataBufferOperations.h"
 #include "model/VexaDocument.h"

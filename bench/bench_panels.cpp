@@ -3,6 +3,7 @@
 // refresh and the replot of a document in a window), each beside the same
 // operation called on the document directly, as a macro command calls it.
 
+#include "app/AlertQuestions.h"
 #include "app/DataBufferTableView.h"
 #include "app/DocumentWindowQt.h"
 #include "app/InspectorHost.h"
@@ -11,7 +12,6 @@
 #include "inspectors/FitManager.h"
 #include "inspectors/Inspectors.h"
 #include "inspectors/NormalizeManager.h"
-#include "macro/AlertQuestions.h"
 #include "model/DataBuffer.h"
 #include "model/DataBufferOperations.h"
 #include "model/Spectral.h"

@@ -11,6 +11,7 @@
 #include "macro/PerlStreams.h"
 #include "model/DataBuffer.h"
 #include "model/ManagerServices.h"
+#include "model/Questions.h"
 #include "model/VexaDocument.h"
 
 #include "support/BenchMain.h"
@@ -50,6 +51,27 @@ public:
     void consoleAppend(const QString& text, bool) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
     void consoleClear() override { }
     VexaDocument* newDocument() override { return nullptr; }
+    void present(const Outcome& outcome) override
+    {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(outcome.title()), qPrintable(outcome.message()));
+    }
+    int ask(const QString&, const QString&, const QStringList&) override { return 0; }
+    std::optional<QString> askText(const QString&, const QString&, const QString&) override
+    {
+        return std::nullopt;
+    }
+    void beep() override { }
+    // Nobody is there: every question goes on.
+    Questions& questions() override
+    {
+        struct GoOn : Questions {
+            bool sortUnsortedBuffer() override { return true; }
+            bool readWholeRecordsOnly() override { return true; }
+            bool continueWithUnevenSpacing() override { return true; }
+        };
+        static GoOn goOn;
+        return goOn;
+    }
 };
 
 std::unique_ptr<DataBuffer> wave(int n)

@@ -2,7 +2,7 @@
 // resampling of a long buffer, through the document operations the menus and
 // macros call (buffer in, new buffer appended), plus the bare transform.
 
-#include "macro/AlertQuestions.h"
+#include "app/AlertQuestions.h"
 #include "model/ManagerServices.h"
 #include "model/Spectral.h"
 #include "model/VexaDocument.h"

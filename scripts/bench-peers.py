@@ -15,7 +15,7 @@ too, beside a threaded peer where there is one (numexpr for expressions);
 where there is none the row says so and its peer is the one-thread one.
 
 The threads task has no peer: it runs whole Vexa processes on all cores
-against the same on one core, paired, for imports of 1, 22 and 97 MB, the
+against the same on one core, paired, for imports of 1, 4, 22 and 97 MB, the
 1e6-point PNG and `fg` of 5e7 points, where a new process pays for its
 threads' start and its fresh memory.
 
@@ -495,7 +495,7 @@ def threads(args, scratch):
     os.makedirs(folder, exist_ok=True)
     env = {"QT_QPA_PLATFORM": "offscreen"}
     jobs = []
-    for points in (42_000, 1_000_000, 4_200_000):
+    for points in (42_000, 200_000, 1_000_000, 4_200_000):
         name = f"numbers-{points}.txt"
         write_numbers(os.path.join(folder, name), points)
         size = os.path.getsize(os.path.join(folder, name)) / 1e6

@@ -464,6 +464,10 @@ public:
     // listed under Open Recent. Null when the file was refused; the reader
     // has shown why ("File Open Error").
     DocumentWindowQt* openDocumentAtPath(const QString& path);
+    // The same, showing nothing: the window, or none when the file was
+    // refused, and what the reader came to (a warning when a part of the
+    // document was left out).
+    std::pair<DocumentWindowQt*, Outcome> readDocumentWindow(const QString& path);
     // Merges a query list or a macro list file into the controller's list.
     // False when nothing was merged (and the user was told why).
     virtual bool openListFile(const QString& path, FileKind kind);
@@ -498,20 +502,19 @@ public:
     // the address list and the largest array, from the next read on.
     void epicsTimeout(double seconds) override;
     void epicsAddrList(const QString& list) override;
-    // False (the alert shown, the setting kept) for a text that is no whole
-    // number of bytes.
-    bool epicsMaxArray(const QString& bytes) override;
+    // Failed (the setting kept) for a text that is no whole number of
+    // bytes.
+    Outcome epicsMaxArray(const QString& bytes) override;
     // Reads one value of the process variable into the numeric variable;
-    // false (the alert shown, the variable untouched) when it failed.
-    bool epicsSetVar(const QString& name, const QString& variable) override;
+    // failed (the variable untouched) with the "EPICS Error" alert's words.
+    Outcome epicsSetVar(const QString& name, const QString& variable) override;
     // Reads the array(s) into a new buffer of the document (y empty: one
-    // variable); false (the alert shown, the document untouched) when it
-    // failed.
-    bool importEPICS(VexaDocument& document, const QString& x, const QString& y) override;
+    // variable); failed (the document untouched) with the alert's words.
+    Outcome importEPICS(VexaDocument& document, const QString& x, const QString& y) override;
     // The numeric result columns of the query as new buffers in the
-    // palette's colours; false (the alert shown, the document untouched)
-    // when it failed. Neither rescales nor redraws.
-    bool importMySQL(VexaDocument& document, const MySQLQuery& query) override;
+    // palette's colours; failed (the document untouched) with the alert's
+    // words. Neither rescales nor redraws.
+    Outcome importMySQL(VexaDocument& document, const MySQLQuery& query) override;
 
     // --- ApplicationController ---------------------------------------------------------------------------
     void documentOpened(VexaDocument* document) override;
@@ -553,9 +556,18 @@ public:
     VexaDocument* newDocument() override;
     void closeDocumentWindow(VexaDocument* document) override;
     void performClose(VexaDocument* document) override;
-    // The document file in a window of its own, made current; null when it
-    // was refused (the reader has said why).
-    VexaDocument* openDocument(const QString& path) override;
+    // What the run came to, and its questions, as everything else here:
+    // alerts in windows, lines on standard error in a hidden run (Alert's
+    // handler decides).
+    void present(const Outcome& outcome) override;
+    int ask(const QString& title, const QString& message, const QStringList& buttons) override;
+    std::optional<QString> askText(const QString& title, const QString& message,
+                                   const QString& defaultText) override;
+    void beep() override;
+    Questions& questions() override;
+    // The document file in a window of its own, made current; none when it
+    // was refused, and the reader's outcome either way.
+    OpenedDocument openDocument(const QString& path) override;
     // Saves a document without a file to the path the save panel answers;
     // without windows on the screen nobody can answer and the save fails.
     // A failure is reported to the caller, not shown.

@@ -4,6 +4,7 @@
 
 #include "app/Manager.h"
 
+#include "app/AlertQuestions.h"
 #include "app/DocumentWindowQt.h"
 #include "app/PanelAccessories.h"
 #include "app/Printing.h"
@@ -12,7 +13,6 @@
 #include "io/BinaryImport.h"
 #include "io/DocumentArchive.h"
 #include "io/PictureExport.h"
-#include "macro/AlertQuestions.h"
 #include "model/VexaDocument.h"
 #include "platform/UserDefaults.h"
 #include "view/GraphWidget.h"

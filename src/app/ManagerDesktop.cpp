@@ -75,19 +75,25 @@ int Manager::openFiles(const QStringList& paths)
 
 DocumentWindowQt* Manager::openDocumentAtPath(const QString& path)
 {
+    const auto [window, read] = readDocumentWindow(path);
+    Alert::show(read);
+    return window;
+}
+
+std::pair<DocumentWindowQt*, Outcome> Manager::readDocumentWindow(const QString& path)
+{
     // The same file twice is the same window.
     for (DocumentWindowQt* w : windows())
         if (!w->filePath().isEmpty() && QFileInfo(w->filePath()) == QFileInfo(path)) {
             if (!options_.hidden)
                 WindowFront::bring(*w);
-            return w;
+            return {w, Outcome::done()};
         }
     auto document = makeDocument();
     DocumentArchive::SubviewViews views;
     const Outcome read = DocumentArchive::readFromFile(*document, path, views);
-    Alert::show(read);
     if (!read.ok())
-        return nullptr;
+        return {nullptr, read};
     DocumentWindowQt* w = openDocument(std::move(document), false);
     w->subviewViews = std::move(views);
     w->setFilePath(QFileInfo(path).absoluteFilePath());
@@ -98,7 +104,7 @@ DocumentWindowQt* Manager::openDocumentAtPath(const QString& path)
         w->raise();
         w->activateWindow();
     }
-    return w;
+    return {w, read};
 }
 
 bool Manager::openListFile(const QString& path, FileKind kind)

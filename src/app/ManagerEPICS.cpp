@@ -1,6 +1,7 @@
 // The controller's Channel Access operations (the settings of the reads and
 // the reads the macro language asks for) and the MySQL import of a macro.
-// Failures are the "EPICS Error" and MySQL alerts.
+// Failures go back to the run, titled as the "EPICS Error" and MySQL alerts;
+// the run presents them.
 
 #include "app/Manager.h"
 
@@ -18,33 +19,29 @@ void Manager::epicsAddrList(const QString& list)
     EPICSImport::setAddressList(list);
 }
 
-bool Manager::epicsMaxArray(const QString& bytes)
+Outcome Manager::epicsMaxArray(const QString& bytes)
 {
     if (EPICSImport::setMaxArrayBytes(bytes))
-        return true;
-    Alert::show(Outcome::failed(EPICSImport::badMaxArrayMessage(bytes), EPICSImport::alertTitle()));
-    return false;
+        return Outcome::done();
+    return Outcome::failed(EPICSImport::badMaxArrayMessage(bytes), EPICSImport::alertTitle());
 }
 
-bool Manager::epicsSetVar(const QString& name, const QString& variable)
+Outcome Manager::epicsSetVar(const QString& name, const QString& variable)
 {
     double value = 0;
-    if (Alert::show(EPICSImport::readValue(variable, epicstimeout, &value)))
-        return false;
+    const Outcome read = EPICSImport::readValue(variable, epicstimeout, &value);
+    if (!read.ok())
+        return read;
     GV.insert(name, value);
-    return true;
+    return Outcome::done();
 }
 
-bool Manager::importEPICS(VexaDocument& document, const QString& x, const QString& y)
+Outcome Manager::importEPICS(VexaDocument& document, const QString& x, const QString& y)
 {
-    const Outcome outcome = EPICSImport::importEPICS(document, x, y, epicstimeout);
-    Alert::show(outcome);
-    return outcome.ok();
+    return EPICSImport::importEPICS(document, x, y, epicstimeout);
 }
 
-bool Manager::importMySQL(VexaDocument& document, const MySQLQuery& query)
+Outcome Manager::importMySQL(VexaDocument& document, const MySQLQuery& query)
 {
-    const Outcome outcome = MySQLImport::importMySQL(document, query, queryEditor->palette());
-    Alert::show(outcome);
-    return outcome.ok();
+    return MySQLImport::importMySQL(document, query, queryEditor->palette());
 }

@@ -203,7 +203,11 @@ Outcome Manager::runMacroFile(VexaDocument& document, const QString& path)
     launchMacro_ = std::move(macro);
     launchMacro_->run(*this, document);
     // Whoever ran the file must not be told it went well when any command
-    // failed, also where the run went on after the failure.
+    // failed, also where the run went on after the failure. A cancelled run
+    // did not do all it was written to do either (an input in a run nobody
+    // watches is cancelled): it fails too, saying so.
+    if (launchMacro_->cancelled())
+        return fail(QStringLiteral("the macro file %1 was cancelled before its end").arg(path));
     if (launchMacro_->stopped())
         return fail(QStringLiteral("the macro file %1 stopped with an error").arg(path));
     if (const int failures = launchMacro_->failures; failures > 0)

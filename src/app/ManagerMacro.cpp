@@ -3,6 +3,7 @@
 
 #include "app/Manager.h"
 
+#include "app/AlertQuestions.h"
 #include "app/BufferListModel.h"
 #include "app/DataBufferTableView.h"
 #include "app/DocumentWindowQt.h"
@@ -163,14 +164,40 @@ void Manager::performClose(VexaDocument* document)
         w->close();
 }
 
-VexaDocument* Manager::openDocument(const QString& path)
+MacroHost::OpenedDocument Manager::openDocument(const QString& path)
 {
-    DocumentWindowQt* w = openDocumentAtPath(path);
+    const auto [w, read] = readDocumentWindow(path);
     if (!w)
-        return nullptr;
+        return {nullptr, read};
     VexaDocument* d = &w->document();
     setCurrentDoc(d, d);
-    return d;
+    return {d, read};
+}
+
+void Manager::present(const Outcome& outcome)
+{
+    Alert::show(outcome);
+}
+
+int Manager::ask(const QString& title, const QString& message, const QStringList& buttons)
+{
+    return Alert::run(title, message, buttons);
+}
+
+std::optional<QString> Manager::askText(const QString& title, const QString& message,
+                                        const QString& defaultText)
+{
+    return Alert::input(title, message, defaultText);
+}
+
+void Manager::beep()
+{
+    Alert::beep();
+}
+
+Questions& Manager::questions()
+{
+    return AlertQuestions::instance();
 }
 
 VexaDocument* Manager::addSubview(VexaDocument& main, const QRectF& frame)

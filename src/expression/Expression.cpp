@@ -1,33 +1,31 @@
 #include "expression/Expression.h"
 
 #include "expression/ExpressionCompiler.h"
-#include "platform/Alert.h"
 #include "platform/ParallelRanges.h"
 #include "platform/VectorState.h"
 
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 namespace {
 
 const char kNonAscii[] = "non-ASCII character";
 
-std::mutex g_errorMutex;
-std::string g_lastError;
-
-void publishError(const std::string& message)
-{
-    std::lock_guard<std::mutex> lock(g_errorMutex);
-    g_lastError = message;
-}
-
 } // namespace
 
-QString Expression::errortext()
+QString Expression::errortext() const
 {
-    std::lock_guard<std::mutex> lock(g_errorMutex);
-    return QString::fromStdString(g_lastError);
+    return QString::fromStdString(message_);
+}
+
+Outcome Expression::outcome() const
+{
+    if (!parseFailed_ || !showerror_)
+        return Outcome::done();
+    if (!showalert_)
+        return Outcome::empty(err_);
+    return Outcome::failed(QStringLiteral("%1\nin %2").arg(QString::fromStdString(message_), typed_),
+                           QStringLiteral("Expression Error"));
 }
 
 Expression::Expression()
@@ -99,6 +97,8 @@ double Expression::value(int slot) const
 bool Expression::parse(const QString& text)
 {
     err_.clear();
+    typed_.clear();
+    parseFailed_ = false;
     QString prepared = text;
     prepared.replace(QLatin1Char(','), QLatin1Char('.'));
     prepared.replace(QLatin1String("**"), QLatin1String("^"));
@@ -122,7 +122,7 @@ bool Expression::parse(const QString& text)
         failed_ = !ok;
         if (!ok) {
             message = compiler.message();
-            publishError(message);
+            message_ = message;
         }
     } else {
         // Such a text has no ASCII form to scan. It fails here and in every
@@ -139,12 +139,10 @@ bool Expression::parse(const QString& text)
     if (ok)
         return true;
 
+    parseFailed_ = true;
     if (showerror_) {
-        const QString shown = QString::fromStdString(message);
-        if (showalert_)
-            Alert::run(QStringLiteral("Expression Error"), QStringLiteral("%1\nin %2").arg(shown, text),
-                       {QStringLiteral("Ok")});
-        err_ = QStringLiteral("%1 in %2").arg(shown, text);
+        typed_ = text;
+        err_ = QStringLiteral("%1 in %2").arg(QString::fromStdString(message), text);
     }
     return false;
 }
@@ -153,7 +151,7 @@ double Expression::finishEvaluation(const std::string* message)
 {
     failed_ = message != nullptr;
     if (message)
-        publishError(*message);
+        message_ = *message;
     return lastResult_;
 }
 
@@ -162,7 +160,7 @@ double Expression::resultValue()
     if (program_.empty()) {
         // Nothing parsed yet: the empty input is not a line.
         failed_ = true;
-        publishError("syntax error");
+        message_ = "syntax error";
         return lastResult_;
     }
     if (program_.needsResolve(name_.size()))
@@ -178,7 +176,7 @@ double Expression::resultValueReparsed()
     if (!hasExpr_) {
         if (program_.empty()) {
             failed_ = true;
-            publishError("syntax error");
+            message_ = "syntax error";
             return lastResult_;
         }
         return finishEvaluation(program_.run(value_.data(), name_.size(), lastResult_));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "expression/ExpressionProgram.h"
+#include "platform/Outcome.h"
 
 #include <QHash>
 #include <QList>
@@ -23,9 +24,10 @@
 // name undefined at parse time that is defined later is found).
 //
 // Per point: look a variable's slot up once with slot(), then setValue() and
-// resultValue(). Objects are independent of one another; the only shared
-// state is the last error message (errortext()), rand() and the installed
-// document functions.
+// resultValue(). Objects are independent of one another, each with its own
+// last error message (errortext()); the only shared state is rand() and the
+// installed document functions. Nothing here tells the user anything: a
+// failed parse is handed to the caller (outcome()), who decides.
 class Expression {
 public:
     static constexpr int MaxVariables = 256;
@@ -38,7 +40,8 @@ public:
 
     // Failed parses then return false silently and leave err() empty.
     void setNoError();
-    // Failed parses then set err() but show no alert.
+    // Failed parses then set err() but come to no alert: the caller shows
+    // the message in its own place (outcome() is an Empty one).
     void setNoAlert();
 
     // Defines or changes a variable. A new name beyond the 256th is ignored.
@@ -61,10 +64,15 @@ public:
     // Prepares the text (every "," becomes ".", then every "**" becomes "^"),
     // compiles it and evaluates it once. Returns false when that evaluation
     // raised an error (syntax error, undefined variable, stack exhausted,
-    // non-ASCII text); then, unless switched off, shows the alert "Expression
-    // Error" (the message, a line end, "in " and the text as typed) and sets
-    // err() to "<message> in <text>".
+    // non-ASCII text); then, unless switched off, sets err() to
+    // "<message> in <text>" and outcome() to the failure to present.
     bool parse(const QString& text);
+    // What the last parse came to, for the caller to present: done after a
+    // good parse (or a failed one under setNoError()); after a failed one
+    // the alert "Expression Error" with the message, a line end, "in " and
+    // the text as typed, or, under setNoAlert(), an Empty outcome holding
+    // err() that no alert shows.
+    Outcome outcome() const;
 
     // Evaluates the parsed text with the current variable values. Never
     // reports; failed() and errortext() tell about errors. After an error the
@@ -110,8 +118,9 @@ public:
     // an error.
     bool failed() const { return failed_; }
 
-    // The last error message raised by any evaluation in the process.
-    static QString errortext();
+    // The message of the last error this object's evaluations raised (parse,
+    // resultValue); empty before the first.
+    QString errortext() const;
 
     // The prepared text with its line end, or nullptr before the first parse
     // and after a text that could not be converted to ASCII.
@@ -133,6 +142,10 @@ private:
     bool showerror_ = true;
     bool showalert_ = true;
     QString err_;
+    // The last parse failed; the text as typed, for the alert.
+    bool parseFailed_ = false;
+    QString typed_;
+    std::string message_;
 
     ExpressionProgram program_;
     double lastResult_ = 0.0;

@@ -1,7 +1,7 @@
 #include "inspectors/CalcManager.h"
 
+#include "app/AlertQuestions.h"
 #include "app/PanelContext.h"
-#include "macro/AlertQuestions.h"
 #include "model/VexaDocument.h"
 #include "platform/Alert.h"
 #include "util/NumberFormat.h"
@@ -121,7 +121,7 @@ void CalcManager::bufferCalc()
     store({"CAAxis", "CAExpr"});
     if (!mayRun())
         return;
-    PD()->bufferCalc(tagOf(axis), expr->text());
+    Alert::show(PD()->bufferCalc(tagOf(axis), expr->text()));
     replot();
 }
 

@@ -1,8 +1,8 @@
 #include "inspectors/FitManager.h"
 
+#include "app/AlertQuestions.h"
 #include "app/PanelContext.h"
 #include "inspectors/DoubleSlider.h"
-#include "macro/AlertQuestions.h"
 #include "model/VexaDocument.h"
 #include "platform/Alert.h"
 #include "platform/UserDefaults.h"

@@ -1,8 +1,8 @@
 #include "inspectors/NormalizeManager.h"
 
+#include "app/AlertQuestions.h"
 #include "app/PanelContext.h"
 #include "app/PanelOutlets.h"
-#include "macro/AlertQuestions.h"
 #include "model/DataBuffer.h"
 #include "model/VexaDocument.h"
 #include "platform/Alert.h"

@@ -206,8 +206,8 @@ void StyleManager::checkDynamicSizes(const std::vector<int>& targets)
             continue;
         synerror->clear();
         // The check is the drawing's own parse, with the same variables.
-        if (!DynamicSize(text, &context_.variableScope()).valid())
-            synerror->setText(Expression::errortext());
+        if (const DynamicSize size(text, &context_.variableScope()); !size.valid())
+            synerror->setText(size.error());
     }
 }
 

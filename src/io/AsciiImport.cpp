@@ -38,7 +38,6 @@
 #include <functional>
 #include <memory>
 #include <new>
-#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -771,13 +770,14 @@ public:
         setUpQuickLines();
     }
 
-    enum class Outcome { Read, NotText, Unreadable };
+    // How the pass over the text ended; the import makes it its outcome.
+    enum class Pass { Read, NotText, Unreadable };
 
     // One pass over the text, a piece at a time. While the date recognition
     // is still deciding, lines go one by one to the careful reader; after
     // that, plain lines are read quickly (on several threads for a large
     // piece) and the others still go to the careful reader, all in order.
-    Outcome readAll(AsciiTextFile& file)
+    Pass readAll(AsciiTextFile& file)
     {
         file_ = &file;
         // Every point takes a number, and every number at least one byte:
@@ -795,23 +795,24 @@ public:
                 measureLines(p, piece.size());
             if (p < end && (!quick_ || !datesSettled())) {
                 if (!finishRounds() || !settleAlongside(p, end))
-                    return Outcome::NotText;
+                    return Pass::NotText;
                 if (!carefulLines(p, end, true))
-                    return Outcome::NotText;
+                    return Pass::NotText;
             }
             if (p < end && !readQuickly(p, size_t(end - p), file.pieceStart() + size_t(p - piece.data())))
-                return Outcome::NotText;
+                return Pass::NotText;
             if (!finishCarefulRounds())
-                return Outcome::NotText;
+                return Pass::NotText;
         }
         if (!finishRounds())
-            return Outcome::NotText;
-        return file.failed() ? Outcome::Unreadable : Outcome::Read;
+            return Pass::NotText;
+        return file.failed() ? Pass::Unreadable : Pass::Read;
     }
 
     // The buffers that got points, in the order they go to the document.
     std::vector<std::unique_ptr<DataBuffer>> takeBuffers()
     {
+        presenter_.stop();
         for (DataBuffer* b : {single_.get(), errors_.get()})
             if (b)
                 fitCapacity(*b);
@@ -915,14 +916,6 @@ private:
     size_t head_ = 0;
     size_t queued_ = 0;
     std::vector<std::exception_ptr> failures_; // of the tasks of a batch
-    // How far the pages of the shared x values and of y are known to be
-    // present, while the columns stay where they were, and the runs of them
-    // to make present in this batch.
-    struct Present {
-        const double* data = nullptr;
-        size_t end = 0;
-    };
-    std::array<Present, 2> present_;
     // The extents of the shared x values and of the one column's y values,
     // of their first `end` values: a task that appends a round to one of
     // them takes in what was written, while it is still in cache.
@@ -937,7 +930,6 @@ private:
     };
     std::array<Seen, 2> seen_;
     bool known_ = false;
-    std::vector<std::span<double>> populating_;
     static constexpr size_t kPartBytes = 256 * 1024; // the least text worth a thread
     std::string scratch_;
 
@@ -964,6 +956,10 @@ private:
     std::vector<unsigned char> inStep_;
     double singleCount_ = 0;
     double rowCount_ = 0;
+    // Makes the pages of the shared x values and of y present ahead of the
+    // rounds appended to them; declared after the columns, so that it has
+    // stopped before they go.
+    HugePages::Presenter presenter_;
     std::array<double, ASCIIImport::maxFields> values_{};
     Flags empty_{}; // separator mode: the field held nothing
 
@@ -1022,6 +1018,14 @@ private:
     {
         const size_t bytesLeft = file_ && file_->size() > position_ ? file_->size() - position_ : 0;
         return size_t(double(bytesLeft) / std::max(lineBytes_, 1.0) * 1.1) + 16;
+    }
+
+    // The lines the rest of the text holds if they are as long as the
+    // first ones, without linesLeft()'s margin.
+    size_t expectedLinesLeft() const
+    {
+        const size_t bytesLeft = file_ && file_->size() > position_ ? file_->size() - position_ : 0;
+        return size_t(double(bytesLeft) / std::max(lineBytes_, 1.0));
     }
 
     void reserveLinesLeft(std::initializer_list<std::vector<double>*> columns)
@@ -1117,6 +1121,7 @@ private:
     // line that makes the file no text.
     bool carefulLines(const char*& p, const char* end, bool untilSettled)
     {
+        presenter_.release(); // the lines may move the columns
         while (p < end && !(untilSettled && quick_ && datesSettled())) {
             const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
             const char* e = nl ? nl : end;
@@ -1188,6 +1193,7 @@ private:
         if (threads == 1) {
             if (!finishRounds())
                 return false;
+            presenter_.release(); // the lines may move the columns
             Round& round = freeRound();
             cut(round, p, offset, 0, n, 1);
             for (size_t k = 0; k < round.count; ++k)
@@ -1250,23 +1256,26 @@ private:
         Round* const waiting = queued_ > 0 ? &queued(0) : nullptr;
         size_t appends = 0, applies = alone && !waiting ? 1 : 0;
         std::vector<double>* y = waiting && pairsInStep() ? &columns_[0]->Y.mutableVector() : nullptr;
-        populating_.clear();
+        bool columnsStay = false;
         if (waiting) {
             const size_t rows = y ? plainRows(*waiting) : kMixed;
             if (rows != kMixed) {
                 appends = 2;
                 rowCount_ += double(rows);
                 position_ = waiting->offset + waiting->bounds[waiting->count];
-                // Pages are made present only while the columns cannot move.
-                if (sharedX_.capacity() - sharedX_.size() >= rows && y->capacity() - y->size() >= rows)
+                columnsStay
+                    = sharedX_.capacity() - sharedX_.size() >= rows && y->capacity() - y->size() >= rows;
+                if (columnsStay)
                     populateAhead({&sharedX_, y}, rows);
             } else {
                 applies = 1;
             }
         }
+        // Pages are made present only while the columns cannot move.
+        if (!columnsStay)
+            presenter_.release();
         const size_t reads = reading ? reading->count : 0;
-        const size_t populates = populating_.size();
-        const size_t tasks = appends + populates + applies + ahead + reads;
+        const size_t tasks = appends + applies + ahead + reads;
         bool applied = true;
         failures_.assign(tasks, nullptr);
         const auto task = [&](size_t k) {
@@ -1281,11 +1290,6 @@ private:
                     return;
                 }
                 k -= appends;
-                if (k < populates) {
-                    HugePages::populate(populating_[k].data(), populating_[k].size_bytes());
-                    return;
-                }
-                k -= populates;
                 if (k < applies) {
                     applied = waiting ? apply(*waiting) : alone();
                     return;
@@ -1307,7 +1311,7 @@ private:
         // thread, where the buffers, the date formats and whatever else they
         // make belong. On a helper they would take memory from a heap of its
         // own, which grows by a page at a time, and hand it to this thread.
-        const size_t onCaller = applies ? appends + populates : tasks;
+        const size_t onCaller = applies ? appends : tasks;
         const std::thread::id caller = std::this_thread::get_id();
         std::atomic<bool> callerTaskTaken{false};
         std::atomic<size_t> next{0};
@@ -1336,27 +1340,22 @@ private:
         return true;
     }
 
-    // The pages of the columns that the rows of the next round will take
-    // (about as many as this one's), made present by tasks of their own:
-    // the threads that append a round to the columns then write memory that
-    // is there instead of waiting while the kernel clears page after page.
+    // The pages of the columns that the rows of the rest of the text will
+    // take, made present on a thread of their own ahead of the tasks that
+    // append the rounds: those then write memory that is there instead of
+    // waiting while the kernel clears page after page. Where the memory is
+    // fresh to the machine a 2 MB page takes milliseconds, far longer than
+    // any task here, and a task of it held its whole round up. Never beyond
+    // the rows the rest of the text is expected to hold: the columns' last
+    // pages stay untouched where the file ends.
     void populateAhead(std::initializer_list<std::vector<double>*> columns, size_t rows)
     {
-        constexpr size_t kChunk = (size_t(2) << 20) / sizeof(double);
-        const size_t left = linesLeft();
-        size_t c = 0;
+        const size_t left = expectedLinesLeft();
+        size_t lane = 0;
         for (std::vector<double>* v : columns) {
-            Present& present = present_[c++];
-            if (present.data != v->data())
-                present = {v->data(), v->size()};
-            const size_t from = std::max(present.end, v->size() + rows);
-            // Never beyond the rows the rest of the text may hold: the
-            // columns' last pages stay untouched where the file ends.
-            const size_t to
-                = std::min({v->capacity(), v->size() + 2 * rows + rows / 4, v->size() + rows + left});
-            for (size_t at = from; at < to; at += kChunk)
-                populating_.emplace_back(v->data() + at, std::min(kChunk, to - at));
-            present.end = std::max(present.end, to);
+            const size_t written = v->size() + rows;
+            const size_t end = std::min(v->capacity(), written + left);
+            presenter_.ahead(lane++, v->data(), written * sizeof(double), end * sizeof(double));
         }
     }
 
@@ -1817,11 +1816,11 @@ ImportOutcome ASCIIImport::importFile(VexaDocument& document, const ImportOption
                       options.comment.isEmpty() ? QStringLiteral("Import") : options.comment,
                       document.defaults.buffer);
         switch (reader.readAll(file)) {
-        case Reader::Outcome::Read:
+        case Reader::Pass::Read:
             break;
-        case Reader::Outcome::NotText:
+        case Reader::Pass::NotText:
             return failed(QStringLiteral("The file %1 is not a text file").arg(quoted(path)));
-        case Reader::Outcome::Unreadable:
+        case Reader::Pass::Unreadable:
             return failed(QStringLiteral("The file %1 can not be read").arg(quoted(path)));
         }
 

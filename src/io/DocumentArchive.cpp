@@ -1,7 +1,10 @@
 #include "io/DocumentArchive.h"
 
 #include "io/ItemArchive.h"
+#include "model/AxisFields.h"
 #include "model/DataBuffer.h"
+#include "model/LegendFields.h"
+#include "model/PageFields.h"
 #include "model/VexaDocument.h"
 #include "platform/AtomicFile.h"
 #include "platform/BinaryArchive.h"
@@ -23,8 +26,11 @@
 #include <iterator>
 #include <limits>
 #include <new>
+#include <span>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
+#include <variant>
 
 namespace DocumentArchive {
 
@@ -397,235 +403,161 @@ void encodeFont(KeyedArchiver& c, const QString& k, const QFont& value)
         c.encodeFont(k, value);
 }
 
-void encode(KeyedArchiver& c, const PageSettings& p)
+// --- a style group through its field table ----------------------------------------------
+
+bool reads(const Sections& s, StyleField::Section section)
 {
-    c.encodeDouble(key("marginleft"), p.marginleft);
-    c.encodeDouble(key("marginright"), p.marginright);
-    c.encodeDouble(key("margintop"), p.margintop);
-    c.encodeDouble(key("marginbottom"), p.marginbottom);
-    c.encodeDouble(key("framewidth"), p.framewidth);
-    encodeColor(c, key("framecolor"), p.framecolor);
-    c.encodeInt(key("framestyle"), p.framestyle);
-    c.encodeBool(key("framearrows"), p.framearrows);
-    c.encodeInt(key("crossarrows"), p.crossarrows);
-    c.encodeBool(key("forceframe"), p.forceframe);
-    c.encodeBool(key("drawbackground"), p.drawbackground);
-    c.encodeBool(key("drawmargin"), p.drawmargin);
-    c.encodeBool(key("drawframe"), p.drawframe);
-    c.encodeBool(key("alldraw"), p.alldraw);
-    c.encodeBool(key("forcerenderhigh"), p.forcerenderhigh);
-    c.encodeInt(key("arrowtype"), p.arrowtype);
-    c.encodeDouble(key("arrowsize"), p.arrowsize);
-    encodeColor(c, key("backgroundcolor"), p.backgroundcolor);
-    encodeColor(c, key("margincolor"), p.margincolor);
+    switch (section) {
+    case StyleField::Section::Layout:
+        return s.layout;
+    case StyleField::Section::Fonts:
+        return s.fonts;
+    case StyleField::Section::Colors:
+        return s.colors;
+    }
+    return false;
 }
 
-void decode(Reader& r, PageSettings& p, const Sections& s)
+template <class Group>
+void encodeField(KeyedArchiver& c, const Group& g, const StyleField::Row<Group>& row, const QString& k)
 {
-    if (s.layout) {
-        r.number(key("marginleft"), p.marginleft);
-        r.number(key("marginright"), p.marginright);
-        r.number(key("margintop"), p.margintop);
-        r.number(key("marginbottom"), p.marginbottom);
-        r.number(key("framewidth"), p.framewidth);
-        r.integer(key("framestyle"), p.framestyle);
-        r.flag(key("framearrows"), p.framearrows);
-        r.integer(key("crossarrows"), p.crossarrows);
-        r.flag(key("forceframe"), p.forceframe);
-        r.flag(key("drawbackground"), p.drawbackground);
-        r.flag(key("drawmargin"), p.drawmargin);
-        r.flag(key("drawframe"), p.drawframe);
-        r.flag(key("alldraw"), p.alldraw);
-        r.flag(key("forcerenderhigh"), p.forcerenderhigh);
-        r.number(key("arrowsize"), p.arrowsize);
-        r.integer(key("arrowtype"), p.arrowtype);
-    }
-    if (s.colors) {
-        p.framecolor = r.color(key("framecolor"), Color::black());
-        p.backgroundcolor = r.color(key("backgroundcolor"), Color::white());
-        p.margincolor = r.color(key("margincolor"), Color::white());
-    }
+    using Flag = typename StyleField::Row<Group>::Flag;
+    std::visit(
+        [&](auto member) {
+            const auto& value = g.*member;
+            using T = std::remove_cvref_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, Flag>)
+                c.encodeBool(k, value);
+            else if constexpr (std::is_same_v<T, std::int8_t> || std::is_same_v<T, int>)
+                c.encodeInt(k, value);
+            else if constexpr (std::is_same_v<T, double>) {
+                if (row.stored == StyleField::Stored::Int)
+                    c.encodeInt(k, truncated(value));
+                else
+                    c.encodeDouble(k, value);
+            } else if constexpr (std::is_same_v<T, QColor>)
+                encodeColor(c, k, value);
+            else if constexpr (std::is_same_v<T, QFont>)
+                encodeFont(c, k, value);
+            else if constexpr (std::is_same_v<T, QString>)
+                c.encodeString(k, value);
+            else {
+                QVariantMap labels;
+                for (auto it = value.constBegin(); it != value.constEnd(); ++it)
+                    labels.insert(it.key(), it.value());
+                c.encodeDictionary(k, labels);
+            }
+        },
+        row.member);
 }
+
+// A missing key keeps the field, except that a missing text is empty and a
+// missing colour takes the group's default, as files have always been read.
+template <class Group>
+void decodeField(Reader& r, Group& g, const StyleField::Row<Group>& row, const QString& k)
+{
+    using Flag = typename StyleField::Row<Group>::Flag;
+    std::visit(
+        [&](auto member) {
+            auto& field = g.*member;
+            using T = std::remove_cvref_t<decltype(field)>;
+            if constexpr (std::is_same_v<T, Flag>)
+                r.flag(k, field);
+            else if constexpr (std::is_same_v<T, std::int8_t>)
+                r.smallInteger(k, field);
+            else if constexpr (std::is_same_v<T, int>)
+                r.integer(k, field);
+            else if constexpr (std::is_same_v<T, double>) {
+                int v = 0;
+                if (row.stored != StyleField::Stored::Int)
+                    r.number(k, field);
+                else if (r.integer(k, v))
+                    field = v;
+            } else if constexpr (std::is_same_v<T, QColor>)
+                field = r.color(k, Group{}.*member);
+            else if constexpr (std::is_same_v<T, QFont>)
+                r.font(k, field);
+            else if constexpr (std::is_same_v<T, QString>)
+                field = r.string(k);
+            else
+                field = r.labels(k);
+        },
+        row.member);
+}
+
+// `keyOf` turns a row's key into the file's (the axes append their number).
+template <class Group, class KeyOf>
+void encodeFields(KeyedArchiver& c, const Group& g, std::span<const StyleField::Row<Group>> rows, KeyOf keyOf)
+{
+    for (const auto& row : rows)
+        encodeField(c, g, row, keyOf(row.key));
+}
+
+// The fields the sections let in and a file of version verno stores.
+template <class Group, class KeyOf>
+void decodeFields(Reader& r, Group& g, std::span<const StyleField::Row<Group>> rows, const Sections& s,
+                  int verno, KeyOf keyOf)
+{
+    for (const auto& row : rows)
+        if (reads(s, row.section) && verno >= row.since)
+            decodeField(r, g, row, keyOf(row.key));
+}
+
+const auto plainKey = [](const char* word) { return key(word); };
 
 void encode(KeyedArchiver& c, const LegendSettings& l)
 {
-    c.encodeBool(key("plotlegend"), l.plotlegend);
-    c.encodeBool(key("legendbg"), l.legendbg);
-    c.encodeBool(key("legendhorizontal"), l.legendhorizontal);
-    c.encodeInt(key("legendalign"), l.legendalign);
-    // Stored as ints; files rely on it.
-    c.encodeInt(key("legendx"), truncated(l.legendx));
-    c.encodeInt(key("legendy"), truncated(l.legendy));
-    c.encodeInt(key("legendwidth"), truncated(l.legendwidth));
-    c.encodeInt(key("legendspace"), truncated(l.legendspace));
-    encodeFont(c, key("legendfont"), l.legendfont);
-    encodeColor(c, key("legendcolor"), l.legendcolor);
-    encodeColor(c, key("legendbgcolor"), l.legendbgcolor);
+    encodeFields<LegendSettings>(c, l, StyleField::legend, plainKey);
 }
 
-void decode(Reader& r, LegendSettings& l, const Sections& s)
+void decode(Reader& r, LegendSettings& l, const Sections& s, int verno)
 {
-    if (s.layout) {
-        r.flag(key("plotlegend"), l.plotlegend);
-        r.flag(key("legendbg"), l.legendbg);
-        r.flag(key("legendhorizontal"), l.legendhorizontal);
-        r.smallInteger(key("legendalign"), l.legendalign);
-        // Stored as ints; files rely on it.
-        for (auto [word, field] :
-             {std::pair{"legendx", &l.legendx}, std::pair{"legendy", &l.legendy},
-              std::pair{"legendwidth", &l.legendwidth}, std::pair{"legendspace", &l.legendspace}}) {
-            int v = 0;
-            if (r.integer(key(word), v))
-                *field = v;
-        }
-        l.legendcolor = r.color(key("legendcolor"), Color::black());
-        l.legendbgcolor = r.color(key("legendbgcolor"), Color::white());
-    }
-    if (s.fonts)
-        r.font(key("legendfont"), l.legendfont);
+    decodeFields<LegendSettings>(r, l, StyleField::legend, s, verno, plainKey);
+}
+
+void encode(KeyedArchiver& c, const PageSettings& p)
+{
+    encodeFields<PageSettings>(c, p, StyleField::page, plainKey);
+}
+
+void decode(Reader& r, PageSettings& p, const Sections& s, int verno)
+{
+    decodeFields<PageSettings>(r, p, StyleField::page, s, verno, plainKey);
 }
 
 void encode(KeyedArchiver& c, const AxisSettings& a, int i)
 {
-    c.encodeBool(key("axis", i), a.axis);
-    c.encodeInt(key("axismode", i), a.axismode);
-    c.encodeString(key("axistext", i), a.axistext);
-    encodeColor(c, key("axistextcolor", i), a.axistextcolor);
-    c.encodeString(key("axistimeformat", i), a.axistimeformat);
-    c.encodeString(key("scaleexpr", i), a.scaleexpr);
-    c.encodeString(key("trigger", i), a.trigger);
-    encodeFont(c, key("textfont", i), a.textfont);
-    encodeFont(c, key("numfont", i), a.numfont);
-    encodeColor(c, key("tickcolor", i), a.tickcolor);
-    encodeColor(c, key("gridcolor", i), a.gridcolor);
-    encodeColor(c, key("mtickcolor", i), a.mtickcolor);
-    encodeColor(c, key("mgridcolor", i), a.mgridcolor);
-    encodeColor(c, key("zerocolor", i), a.zerocolor);
-    c.encodeBool(key("ticks", i), a.ticks);
-    c.encodeBool(key("mticks", i), a.mticks);
-    c.encodeBool(key("ticksboth", i), a.ticksboth);
-    c.encodeBool(key("mticksboth", i), a.mticksboth);
-    c.encodeBool(key("grid", i), a.grid);
-    c.encodeBool(key("mgrid", i), a.mgrid);
-    c.encodeBool(key("zeroline", i), a.zeroline);
-    c.encodeBool(key("smalllog", i), a.smalllog);
-    c.encodeBool(key("reverse", i), a.reverse);
-    c.encodeBool(key("fliptext", i), a.fliptext);
-    c.encodeDouble(key("ticklength", i), a.ticklength);
-    c.encodeDouble(key("tickwidth", i), a.tickwidth);
-    c.encodeDouble(key("gridwidth", i), a.gridwidth);
-    c.encodeDouble(key("mticklength", i), a.mticklength);
-    c.encodeDouble(key("mtickwidth", i), a.mtickwidth);
-    c.encodeDouble(key("mgridwidth", i), a.mgridwidth);
-    c.encodeString(key("scalstart", i), a.scalstart);
-    c.encodeString(key("scalend", i), a.scalend);
-    c.encodeString(key("scalspace", i), a.scalspace);
-    c.encodeString(key("scalminticks", i), a.scalminticks);
-    c.encodeInt(key("numoff", i), a.numoff);
-    c.encodeInt(key("textoff", i), a.textoff);
-    c.encodeBool(key("textoffsetfromframe", i), a.textoffwindow);
-    c.encodeInt(key("tickstyle", i), a.tickstyle);
-    c.encodeInt(key("expoff", i), a.expoff);
-    c.encodeBool(key("text", i), a.text);
-    c.encodeBool(key("numbers", i), a.numbers);
-    c.encodeInt(key("dp", i), a.dp);
-    c.encodeBool(key("dpauto", i), a.dpauto);
-    QVariantMap labels;
-    for (auto it = a.alabel.constBegin(); it != a.alabel.constEnd(); ++it)
-        labels.insert(it.key(), it.value());
-    c.encodeDictionary(key("alabel", i), labels);
-    c.encodeBool(key("gridfront", i), a.gridfront);
-    c.encodeBool(key("mgridfront", i), a.mgridfront);
-    c.encodeInt(key("gridpattern", i), a.gridpattern);
-    c.encodeInt(key("mgridpattern", i), a.mgridpattern);
-    c.encodeInt(key("align", i), a.align);
-    c.encodeDouble(key("angle", i), a.angle);
+    encodeFields<AxisSettings>(c, a, StyleField::axis, [i](const char* word) { return key(word, i); });
 }
 
 // Axis i of a file of version verno: what older versions did not store takes
 // what those versions drew.
 void decode(Reader& r, AxisSettings& a, int i, int verno, const Sections& s)
 {
+    decodeFields<AxisSettings>(r, a, StyleField::axis, s, verno,
+                               [i](const char* word) { return key(word, i); });
     if (s.layout) {
-        r.flag(key("axis", i), a.axis);
-        r.integer(key("axismode", i), a.axismode);
-        a.axistext = r.string(key("axistext", i));
-        a.axistextcolor = r.color(key("axistextcolor", i), Color::black());
-        a.axistimeformat = r.string(key("axistimeformat", i));
-        a.scaleexpr = r.string(key("scaleexpr", i));
-        a.trigger = r.string(key("trigger", i));
-        r.flag(key("ticks", i), a.ticks);
-        r.flag(key("mticks", i), a.mticks);
-        r.flag(key("ticksboth", i), a.ticksboth);
-        r.flag(key("mticksboth", i), a.mticksboth);
-        r.flag(key("grid", i), a.grid);
-        r.flag(key("mgrid", i), a.mgrid);
-        r.flag(key("zeroline", i), a.zeroline);
-        r.flag(key("smalllog", i), a.smalllog);
-        r.flag(key("reverse", i), a.reverse);
-        r.flag(key("fliptext", i), a.fliptext);
-        r.number(key("ticklength", i), a.ticklength);
-        r.number(key("tickwidth", i), a.tickwidth);
-        r.number(key("gridwidth", i), a.gridwidth);
-        if (verno > 14) {
-            r.number(key("mticklength", i), a.mticklength);
-            r.number(key("mtickwidth", i), a.mtickwidth);
-            r.number(key("mgridwidth", i), a.mgridwidth);
-        } else {
+        if (verno < 15) {
             // Minor ticks had no sizes of their own.
             a.mticklength = a.ticklength * 0.5;
             a.mtickwidth = a.tickwidth;
             a.mgridwidth = a.gridwidth;
         }
-        a.scalstart = r.string(key("scalstart", i));
-        a.scalend = r.string(key("scalend", i));
-        a.scalspace = r.string(key("scalspace", i));
-        a.scalminticks = r.string(key("scalminticks", i));
-        r.smallInteger(key("numoff", i), a.numoff);
-        r.integer(key("textoff", i), a.textoff);
-        r.flag(key("textoffsetfromframe", i), a.textoffwindow);
-        r.integer(key("tickstyle", i), a.tickstyle);
-        r.integer(key("expoff", i), a.expoff);
-        r.flag(key("text", i), a.text);
-        r.flag(key("numbers", i), a.numbers);
-        r.integer(key("dp", i), a.dp);
-        r.flag(key("dpauto", i), a.dpauto);
-        a.alabel = r.labels(key("alabel", i));
-        if (verno > 24) {
-            r.flag(key("gridfront", i), a.gridfront);
-            r.flag(key("mgridfront", i), a.mgridfront);
-            r.integer(key("gridpattern", i), a.gridpattern);
-            r.integer(key("mgridpattern", i), a.mgridpattern);
-        } else {
+        if (verno < 25) {
             // Grids were solid and drawn over the data.
             a.gridfront = a.mgridfront = 1;
             a.gridpattern = a.mgridpattern = 0;
         }
-        if (verno > 25) {
-            r.integer(key("align", i), a.align);
-            r.number(key("angle", i), a.angle);
-        } else {
+        if (verno < 26) {
             // Axis titles were never turned and sat in the middle of
             // their side.
             a.angle = 0;
             a.align = AxisSettings::defaultAlign(i);
         }
     }
-    if (s.fonts) {
-        r.font(key("textfont", i), a.textfont);
-        r.font(key("numfont", i), a.numfont);
-    }
-    if (s.colors) {
-        a.tickcolor = r.color(key("tickcolor", i), Color::black());
-        a.gridcolor = r.color(key("gridcolor", i), Color::darkGray());
-        if (verno > 14) {
-            a.mtickcolor = r.color(key("mtickcolor", i), Color::black());
-            a.mgridcolor = r.color(key("mgridcolor", i), Color::darkGray());
-        } else {
-            a.mtickcolor = a.tickcolor;
-            a.mgridcolor = a.gridcolor;
-        }
-        a.zerocolor = r.color(key("zerocolor", i), Color::darkGray());
+    if (s.colors && verno < 15) {
+        a.mtickcolor = a.tickcolor;
+        a.mgridcolor = a.gridcolor;
     }
 }
 
@@ -719,8 +651,8 @@ Loaded load(VexaDocument& d, Reader& r, const LoadSections& in)
     }
 
     const Sections sections{all || in.layout, all || in.layout || in.fonts, all || in.layout || in.colors};
-    decode(r, d.page, sections);
-    decode(r, d.legend, sections);
+    decode(r, d.page, sections, d.verno);
+    decode(r, d.legend, sections, d.verno);
     for (int i = 0; i < 4; ++i) {
         decode(r, d.axes[std::size_t(i)], i, d.verno, sections);
         if (sections.layout)

@@ -10,9 +10,14 @@
 #include "macro/MacroCommandFamilies.h"
 #include "macro/MacroCommandTable.h"
 #include "macro/MacroSettingArguments.h"
+#include "macro/StyleFieldCommands.h"
+#include "model/BufferStyleFields.h"
+#include "model/ErrorBarFields.h"
 #include "model/VexaDocument.h"
 
 #include <array>
+#include <string_view>
+#include <variant>
 
 namespace {
 
@@ -34,15 +39,6 @@ template <class T, class Read> MacroCommandBody style(T BufferStyle::*field, Rea
         if (const auto value = read(m))
             for (int b : m.bufferIndices())
                 m.PD->setBufferStyle(b, field, *value, Redraw::Later);
-    };
-}
-
-template <class T, class Read> MacroCommandBody errorBars(T ErrorBarSettings::*field, Read read)
-{
-    return [field, read](Macro& m, const MacroCommandCall&) {
-        if (const auto value = read(m))
-            for (int b : m.bufferIndices())
-                m.PD->setErrorBars(b, field, *value, Redraw::Later);
     };
 }
 
@@ -118,52 +114,65 @@ void doBdynsize(Macro& m, const MacroCommandCall&)
 void registerBufferStyleCommands(MacroCommandTable& t)
 {
     SectionForms f(t, Section::BufferStyle);
-    // Three numbers, the buffer set and an optional alpha; or a colour word
-    // and the buffer set.
-    auto colour = [&f](const char* name, QColor BufferStyle::*field) {
-        f.add(name, "dddbd", 4, style(field, ColorNumbers{0, 4}), ArgumentGuard::atLeast(4));
-        f.add(name, "sb", 2, style(field, ColorWord{0}), ArgumentGuard::exactly(2));
+    // The value, then the buffer set (a colour's alpha comes last).
+    auto setStyle = [](Macro& m, auto field, const auto& value) {
+        for (int b : m.bufferIndices())
+            m.PD->setBufferStyle(b, field, value, Redraw::Later);
     };
-
-    f.add("bstyle", "iiiiiiiiiib", 11, doBstyle);
-    f.add("bstyleclear", "b", 1, doBstyleclear);
-    f.add("bstylelines", "ib", 2, style(&BufferStyle::plotlines, OnOff{0}));
-    f.add("bstylesymbols", "ib", 2, style(&BufferStyle::plotsymbols, OnOff{0}));
-    f.add("bstylefill", "ib", 2, style(&BufferStyle::plotarea, OnOff{0}));
-    f.add("bstyleybars", "ib", 2, style(&BufferStyle::plotybars, OnOff{0}));
-    f.add("bstylexbars", "ib", 2, style(&BufferStyle::plotxbars, OnOff{0}));
-    f.add("bstyleysticks", "ib", 2, style(&BufferStyle::plotysticks, OnOff{0}));
-    f.add("bstylexsticks", "ib", 2, style(&BufferStyle::plotxsticks, OnOff{0}));
-    f.add("bstyledots", "ib", 2, style(&BufferStyle::plotdots, OnOff{0}));
-    f.add("bstylehist", "ib", 2, style(&BufferStyle::plothist, OnOff{0}));
-    f.add("bstylefhist", "ib", 2, style(&BufferStyle::plotfhist, OnOff{0}));
-    colour("bcolor", &BufferStyle::color);
-    colour("bfillcolor", &BufferStyle::fillcolor);
-    colour("bframecolor", &BufferStyle::barcolor);
-    colour("bstickcolor", &BufferStyle::stickcolor);
-    f.add("blinewidth", "db", 2, style(&BufferStyle::linewidth, Number{0}));
-    f.add("blinepattern", "ib", 2, style(&BufferStyle::dash, UpTo{0, 15}));
-    f.add("bpatternwidth", "db", 2, style(&BufferStyle::dashwidth, Number{0}));
-    f.add("bsymbol", "ib", 2, style(&BufferStyle::symbol, UpTo{0, 15}));
-    f.add("bsymbolsize", "db", 2, style(&BufferStyle::symbolsize, Number{0}));
-    // The switch alone is accepted and, with no buffer, changes nothing.
-    f.add("bsymbolfill", "ib", 1, style(&BufferStyle::symfill, OnOff{0}));
-    f.add("bsticksize", "db", 2, style(&BufferStyle::sticksize, Number{0}));
-    f.add("bsticksabs", "ib", 1, style(&BufferStyle::stickabs, OnOff{0}));
-    f.add("bdynsize", "bs", 1, doBdynsize);
-    f.add("bxerrorval", "db", 2, errorBars(&ErrorBarSettings::errorvalx, Number{0}));
-    f.add("bxerror", "ib", 2, errorBars(&ErrorBarSettings::errorbarx, UpTo{0, 3}));
-    f.add("byerrorval", "db", 2, errorBars(&ErrorBarSettings::errorvaly, Number{0}));
-    f.add("byerror", "ib", 2, errorBars(&ErrorBarSettings::errorbary, UpTo{0, 3}));
-    f.add("berrorlinewidth", "db", 2, errorBars(&ErrorBarSettings::errorwidth, Number{0}));
-    colour("berrorcolor", &BufferStyle::errorcolor);
-    f.add("blegend", "ib", 2, doBlegend);
-    f.add("bfreex", "ib", 2, style(&BufferStyle::freex, OnOff{0}));
-    f.add("bfreey", "ib", 2, style(&BufferStyle::freey, OnOff{0}));
-    f.add("bfreexrange", "ddb", 3, freeRange(&BufferStyle::fxmin, &BufferStyle::fxmax));
-    f.add("bfreeyrange", "ddb", 3, freeRange(&BufferStyle::fymin, &BufferStyle::fymax));
-    f.add("barytop", "ib", 2, anchor(&BufferStyle::barytop, &BufferStyle::barybottom));
-    f.add("barybottom", "ib", 2, anchor(&BufferStyle::barybottom, &BufferStyle::barytop));
-    f.add("barxleft", "ib", 2, anchor(&BufferStyle::barxleft, &BufferStyle::barxright));
-    f.add("barxright", "ib", 2, anchor(&BufferStyle::barxright, &BufferStyle::barxleft));
+    auto setErrorBars = [](Macro& m, auto field, const auto& value) {
+        for (int b : m.bufferIndices())
+            m.PD->setErrorBars(b, field, value, Redraw::Later);
+    };
+    using Member = StyleField::Row<BufferStyle>::Member;
+    auto odd = [&f](const StyleField::Row<BufferStyle>& row) {
+        const Member& m = row.member;
+        if (m == Member(&BufferStyle::symfill) || m == Member(&BufferStyle::stickabs))
+            // The switch alone is accepted and, with no buffer, changes nothing.
+            f.add(row.command, "ib", 1, style(std::get<Flag BufferStyle::*>(m), OnOff{0}));
+        else if (m == Member(&BufferStyle::fxmin))
+            f.add(row.command, "ddb", 3, freeRange(&BufferStyle::fxmin, &BufferStyle::fxmax));
+        else if (m == Member(&BufferStyle::fymin))
+            f.add(row.command, "ddb", 3, freeRange(&BufferStyle::fymin, &BufferStyle::fymax));
+        else if (m == Member(&BufferStyle::barytop))
+            f.add(row.command, "ib", 2, anchor(&BufferStyle::barytop, &BufferStyle::barybottom));
+        else if (m == Member(&BufferStyle::barybottom))
+            f.add(row.command, "ib", 2, anchor(&BufferStyle::barybottom, &BufferStyle::barytop));
+        else if (m == Member(&BufferStyle::barxleft))
+            f.add(row.command, "ib", 2, anchor(&BufferStyle::barxleft, &BufferStyle::barxright));
+        else if (m == Member(&BufferStyle::barxright))
+            f.add(row.command, "ib", 2, anchor(&BufferStyle::barxright, &BufferStyle::barxleft));
+    };
+    StyleField::forEachCommand<BufferStyle>(
+        StyleField::bufferStyle,
+        {"bstyle", "bstyleclear", "bstylelines", "bstylesymbols", "bstylefill", "bstyleybars", "bstylexbars",
+         "bstyleysticks", "bstylexsticks", "bstyledots", "bstylehist", "bstylefhist", "bcolor", "bfillcolor",
+         "bframecolor", "bstickcolor", "blinewidth", "blinepattern", "bpatternwidth", "bsymbol",
+         "bsymbolsize", "bsymbolfill", "bsticksize", "bsticksabs",
+         // "errorbars": the error bars' own table, in its place.
+         "bdynsize", "errorbars", "berrorcolor", "blegend", "bfreex", "bfreey", "bfreexrange", "bfreeyrange",
+         "barytop", "barybottom", "barxleft", "barxright"},
+        [&](const StyleField::Row<BufferStyle>& row) {
+            if (row.reading == StyleField::Reading::Odd)
+                odd(row);
+            else
+                StyleFieldCommands::add(f, row, setStyle, "b");
+        },
+        [&](const char* word) {
+            const std::string_view w(word);
+            if (w == "bstyle")
+                f.add(word, "iiiiiiiiiib", 11, doBstyle);
+            else if (w == "bstyleclear")
+                f.add(word, "b", 1, doBstyleclear);
+            else if (w == "bdynsize")
+                f.add(word, "bs", 1, doBdynsize);
+            else if (w == "blegend")
+                f.add(word, "ib", 2, doBlegend);
+            else if (w == "errorbars")
+                StyleField::forEachCommand<ErrorBarSettings>(
+                    StyleField::errorBars,
+                    {"bxerrorval", "bxerror", "byerrorval", "byerror", "berrorlinewidth"},
+                    [&](const StyleField::Row<ErrorBarSettings>& row) {
+                        StyleFieldCommands::add(f, row, setErrorBars, "b");
+                    });
+        });
 }

@@ -4,20 +4,20 @@
 //
 // The commands only choose the operation and hand it the parsed arguments;
 // the document and buffer operations check their own input and return what
-// became of them, which the commands show as alerts; they publish their results ("lastbuffer", "rega",
-// "regb", "regr", "integral") through the controller's variables. The commands add no replot of their own:
-// the run replots once when it ends.
+// became of them, which the commands hand to the run (the host presents it);
+// they publish their results ("lastbuffer", "rega", "regb", "regr",
+// "integral") through the controller's variables. The commands add no replot
+// of their own: the run replots once when it ends.
 
-#include "macro/AlertQuestions.h"
 #include "macro/Macro.h"
 #include "macro/MacroCommandFamilies.h"
 #include "macro/MacroCommandTable.h"
 #include "macro/MacroHost.h"
 #include "model/DataBuffer.h"
 #include "model/ManagerServices.h"
+#include "model/Questions.h"
 #include "model/VexaDocument.h"
 #include "model/VexaDocumentOperations.h"
-#include "platform/Alert.h"
 
 #include <type_traits>
 #include <utility>
@@ -37,10 +37,10 @@ DataBuffer& bufferAt(VexaDocument& d, int index)
 }
 
 // Calls op(macro, document, index) for each buffer of the command's buffer
-// set, in set order. An operation may show an alert, and with it run the
-// event loop: the document can close meanwhile (the macro then lets go of
-// it), so the document and each index are checked again before every step.
-// Buffers that an operation appends lie past the set and are not visited.
+// set, in set order. An operation may ask a question or its outcome be
+// shown as an alert, and with it run the event loop: the document can close meanwhile (the macro then lets go
+// of it), so the document and each index are checked again before every step. Buffers that an operation
+// appends lie past the set and are not visited.
 template <typename Op> void forEachBuffer(Macro& m, Op op)
 {
     const QStringList set = m.B;
@@ -52,16 +52,23 @@ template <typename Op> void forEachBuffer(Macro& m, Op op)
         if (!ok || index < 0 || index >= m.PD->bufferCount())
             continue;
         if constexpr (std::is_same_v<decltype(op(m, *m.PD, index)), Outcome>)
-            Alert::show(op(m, *m.PD, index));
+            m.received(op(m, *m.PD, index));
         else
             op(m, *m.PD, index);
     }
 }
 
-// Whoever answers the questions of an operation: the user, through alerts.
-Questions& questions()
+// Whoever answers the questions of an operation: the host's (the user,
+// through alerts); without a host nobody, and the operation is cancelled.
+Questions& questions(Macro& m)
 {
-    return AlertQuestions::instance();
+    class Nobody : public Questions {
+        bool sortUnsortedBuffer() override { return false; }
+        bool readWholeRecordsOnly() override { return false; }
+        bool continueWithUnevenSpacing() override { return false; }
+    };
+    static Nobody nobody;
+    return m.M ? m.M->questions() : nobody;
 }
 
 template <typename Op> MacroCommandBody eachBuffer(Op op)
@@ -75,7 +82,7 @@ void doFg(Macro& m, const MacroCommandCall&)
     const int mode = m.I[0];
     if (mode != 1 && mode != 2)
         return;
-    Alert::show(m.PD->functionGenerator(mode - 1, m.D[1], m.D[2], m.I[3], m.S.value(4)));
+    m.received(m.PD->functionGenerator(mode - 1, m.D[1], m.D[2], m.I[3], m.S.value(4)));
 }
 
 void doBcalc(Macro& m, const MacroCommandCall&)
@@ -90,7 +97,7 @@ void doBcalc(Macro& m, const MacroCommandCall&)
     const QString op = m.S.value(1);
     for (const auto& [word, arithmetic] : operators)
         if (op.compare(QLatin1String(word), Qt::CaseInsensitive) == 0) {
-            Alert::show(m.PD->calcBuf(a, b, arithmetic, questions()));
+            m.received(m.PD->calcBuf(a, b, arithmetic, questions(m)));
             return;
         }
 }
@@ -109,7 +116,7 @@ void doCalc(Macro& m, const MacroCommandCall& call)
     }
     forEachBuffer(m, [target](Macro& macro, VexaDocument& d, int i) {
         ManagerServices& c = controller(macro);
-        bufferAt(d, i).calc(target - 1, macro.S.value(1), {}, c.GV, &d);
+        return bufferAt(d, i).calc(target - 1, macro.S.value(1), {}, c.GV, &d);
     });
 }
 
@@ -152,7 +159,7 @@ void registerDataOperationCommands(MacroCommandTable& t)
             return bufferAt(d, i).cut(1, m.D[0], m.D[1], 1);
         }));
     add("calcint", "ddb", 3, eachBuffer([](Macro& m, VexaDocument& d, int i) {
-            return d.integrate(i, m.D[0], m.D[1], questions());
+            return d.integrate(i, m.D[0], m.D[1], questions(m));
         }));
     add("linreg", "ddb", 3,
         eachBuffer([](Macro& m, VexaDocument& d, int i) { return d.reg(i, m.D[0], m.D[1], RegLinear); }));
@@ -166,18 +173,18 @@ void registerDataOperationCommands(MacroCommandTable& t)
         eachBuffer([](Macro& m, VexaDocument& d, int i) { bufferAt(d, i).linBg(m.D[0], m.D[1]); }));
     add("smooth", "db", 2, eachBuffer([](Macro& m, VexaDocument& d, int i) { return d.smooth(i, m.I[0]); }));
     add("fftsmooth", "db", 2,
-        eachBuffer([](Macro& m, VexaDocument& d, int i) { return d.fftsmooth(i, m.D[0], questions()); }));
+        eachBuffer([](Macro& m, VexaDocument& d, int i) { return d.fftsmooth(i, m.D[0], questions(m)); }));
     add("datareduction", "db", 2,
         eachBuffer([](Macro& m, VexaDocument& d, int i) { return d.reduction(i, m.I[0]); }));
     add("spline", "idb", 3, eachBuffer([](Macro& m, VexaDocument& d, int i) {
-            return d.spline(i, m.I[0], m.D[1], questions());
+            return d.spline(i, m.I[0], m.D[1], questions(m));
         }));
     add("diff", "db", 2,
-        eachBuffer([](Macro& m, VexaDocument& d, int i) { return d.diff(i, m.D[0], questions()); }));
+        eachBuffer([](Macro& m, VexaDocument& d, int i) { return d.diff(i, m.D[0], questions(m)); }));
     add("fft", "ib", 2,
-        eachBuffer([](Macro& m, VexaDocument& d, int i) { return d.doFFT(i, m.I[0], questions()); }));
+        eachBuffer([](Macro& m, VexaDocument& d, int i) { return d.doFFT(i, m.I[0], questions(m)); }));
     add("integrate", "b", 1,
-        eachBuffer([](Macro&, VexaDocument& d, int i) { return d.integrate(i, questions()); }));
+        eachBuffer([](Macro& m, VexaDocument& d, int i) { return d.integrate(i, questions(m)); }));
     // A missing point index and value are both 0.
     add("setxval", "bid", 1, eachBuffer([](Macro& m, VexaDocument& d, int i) {
             bufferAt(d, i).setXDoubleValueAt(m.I[1], m.D[2]);

@@ -3,17 +3,16 @@
 //
 // Every file the commands write goes through the same document, export and
 // import code as the menus, so a macro and a menu make the same file. A
-// save, export, import or read that fails says why on the console and the
-// run goes on (a batch over a list of files must not end at the first one
-// missing); the run counts it among its failures, so it is never reported as
-// a success. Only new without a document and a failed open end the run:
-// what follows would act on the wrong document.
+// save, export, import or read that fails says why on the console (and the
+// host presents what the operation came to) and the run goes on (a batch
+// over a list of files must not end at the first one missing); the run
+// counts it among its failures, so it is never reported as a success. Only new without a document and a
+// failed open end the run: what follows would act on the wrong document.
 
 #include "io/AsciiImport.h"
 #include "io/BinaryImport.h"
 #include "io/MySQLQuery.h"
 #include "io/PictureExport.h"
-#include "macro/AlertQuestions.h"
 #include "macro/Macro.h"
 #include "macro/MacroCommandFamilies.h"
 #include "macro/MacroCommandTable.h"
@@ -23,7 +22,6 @@
 #include "model/VexaDocument.h"
 #include "view/VexaView.h"
 
-#include "platform/Alert.h"
 #include "platform/RegularFile.h"
 #include <QRectF>
 
@@ -96,7 +94,15 @@ void doClose(Macro& m, const MacroCommandCall&)
 
 void doOpen(Macro& m, const MacroCommandCall&)
 {
-    VexaDocument* d = m.M ? m.M->openDocument(m.S.value(0)) : nullptr;
+    if (!m.M) {
+        ++m.ERR;
+        return;
+    }
+    // A document opened with a part left out comes with its warning, which
+    // counts: the run goes on with what could be read.
+    const MacroHost::OpenedDocument opened = m.M->openDocument(m.S.value(0));
+    m.received(opened.outcome);
+    VexaDocument* d = opened.document;
     if (!d) {
         ++m.ERR;
         return;
@@ -172,7 +178,7 @@ void doImport(Macro& m, const MacroCommandCall& call)
     o.commaSeparates = true;
     o.periodSeparates = false;
     const ImportOutcome outcome = ASCIIImport::importFile(*m.PD, o);
-    Alert::show(outcome);
+    m.received(outcome);
     if (m.M)
         for (const QString& notice : outcome.notices())
             m.M->notice(m.PD, notice);
@@ -187,9 +193,8 @@ void doBinaryimport(Macro& m, const MacroCommandCall& call)
         return;
     const Outcome outcome
         = BinaryImport::binaryImport(*m.PD, m.S.value(0), type, layout, swap == 1, columns, QString(),
-                                     m.O[5] ? m.S.value(5) : QString(), AlertQuestions::instance());
-    Alert::show(outcome);
-    if (!outcome.ok())
+                                     m.O[5] ? m.S.value(5) : QString(), m.M->questions());
+    if (!m.received(outcome))
         fail(m, call, "Import failed");
 }
 
@@ -197,13 +202,13 @@ void doMysqlimport(Macro& m, const MacroCommandCall& call)
 {
     const MySQLQuery query(QString(), m.S.value(0), m.S.value(1), m.I[4], m.S.value(2), m.S.value(3),
                            m.S.value(5));
-    if (!m.M || !m.M->importMySQL(*m.PD, query))
+    if (!m.M || !m.received(m.M->importMySQL(*m.PD, query)))
         fail(m, call, "Import failed");
 }
 
 void doEpicsimport(Macro& m, const MacroCommandCall& call)
 {
-    if (!m.M || !m.M->importEPICS(*m.PD, m.S.value(0), m.O[1] ? m.S.value(1) : QString()))
+    if (!m.M || !m.received(m.M->importEPICS(*m.PD, m.S.value(0), m.O[1] ? m.S.value(1) : QString())))
         fail(m, call, "Import failed");
 }
 
@@ -215,7 +220,7 @@ void doEpicstimeout(Macro& m, const MacroCommandCall&)
 
 void doEpicsmaxarray(Macro& m, const MacroCommandCall& call)
 {
-    if (!m.M || !m.M->epicsMaxArray(m.S.value(0)))
+    if (!m.M || !m.received(m.M->epicsMaxArray(m.S.value(0))))
         fail(m, call, "Setting refused");
 }
 
@@ -227,7 +232,7 @@ void doEpicsaddrlist(Macro& m, const MacroCommandCall&)
 
 void doEpicssetvar(Macro& m, const MacroCommandCall& call)
 {
-    if (!m.M || !m.M->epicsSetVar(m.S.value(0), m.S.value(1)))
+    if (!m.M || !m.received(m.M->epicsSetVar(m.S.value(0), m.S.value(1))))
         fail(m, call, "Read failed");
 }
 

@@ -13,7 +13,6 @@
 #include "model/DataBuffer.h"
 #include "model/ManagerServices.h"
 #include "model/VexaDocument.h"
-#include "platform/Alert.h"
 #include "platform/CNumber.h"
 
 #include <QDir>
@@ -352,17 +351,20 @@ const QString& stoppedTitle()
 
 void doAsk(Macro& m, const MacroCommandCall&)
 {
+    if (!m.M)
+        return;
     const int answer
-        = Alert::run(stoppedTitle(), m.S.value(0), {QStringLiteral("Continue"), QStringLiteral("Cancel")});
+        = m.M->ask(stoppedTitle(), m.S.value(0), {QStringLiteral("Continue"), QStringLiteral("Cancel")});
     if (answer == 1)
         m.CANCEL = 1;
 }
 
 void doAskoption(Macro& m, const MacroCommandCall&)
 {
-    const int answer = Alert::run(stoppedTitle(), m.S.value(0), {m.S.value(1), m.S.value(2)});
-    if (m.M)
-        m.M->services().setVar(QStringLiteral("option"), answer == 0 ? 1.0 : 0.0);
+    if (!m.M)
+        return;
+    const int answer = m.M->ask(stoppedTitle(), m.S.value(0), {m.S.value(1), m.S.value(2)});
+    m.M->services().setVar(QStringLiteral("option"), answer == 0 ? 1.0 : 0.0);
 }
 
 QString expandedHome(const QString& folder)

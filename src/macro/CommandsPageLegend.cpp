@@ -11,7 +11,10 @@
 #include "macro/MacroCommandTable.h"
 #include "macro/MacroHost.h"
 #include "macro/MacroSettingArguments.h"
+#include "macro/StyleFieldCommands.h"
+#include "model/LegendFields.h"
 #include "model/ManagerServices.h"
+#include "model/PageFields.h"
 #include "model/VexaDocument.h"
 
 #include <QSizeF>
@@ -23,22 +26,6 @@ namespace {
 using namespace SettingArgument;
 using Redraw = VexaDocument::Redraw;
 using Section = MacroCommandTable::Section;
-
-template <class T, class Read> MacroCommandBody page(T PageSettings::*field, Read read)
-{
-    return [field, read](Macro& m, const MacroCommandCall&) {
-        if (const auto value = read(m))
-            m.PD->setPage(field, *value, Redraw::Later);
-    };
-}
-
-template <class T, class Read> MacroCommandBody legend(T LegendSettings::*field, Read read)
-{
-    return [field, read](Macro& m, const MacroCommandCall&) {
-        if (const auto value = read(m))
-            m.PD->setLegend(field, *value, Redraw::Later);
-    };
-}
 
 // Left, right, bottom, top.
 void doMargins(Macro& m, const MacroCommandCall&)
@@ -87,53 +74,41 @@ void doLegendpos(Macro& m, const MacroCommandCall&)
         m.PD->setLegend(&LegendSettings::legendy, *y, Redraw::Later);
 }
 
-// Alignments are counted from 1 here and from 0 in the legend; the field is
-// one byte and takes the low byte of any other number.
-void doLegendalign(Macro& m, const MacroCommandCall&)
-{
-    if (const auto v = IntegerPart{0}(m))
-        m.PD->setLegend(&LegendSettings::legendalign, std::int8_t(unsigned(*v) - 1u), Redraw::Later);
-}
-
 } // namespace
 
 void registerPageLegendCommands(MacroCommandTable& t)
 {
     SectionForms p(t, Section::Page);
-    // Three numbers and an optional alpha, or one colour word.
-    auto pageColour = [&p](const char* name, QColor PageSettings::*field) {
-        p.add(name, "dddd", 3, page(field, ColorNumbers{0, 3}), ArgumentGuard::atLeast(3));
-        p.add(name, "s", 1, page(field, ColorWord{0}), ArgumentGuard::exactly(1));
-    };
-    p.add("margins", "dddd", 4, doMargins);
-    p.add("windowsize", "dd", 2, doWindowsize);
-    p.add("drawbg", "i", 1, page(&PageSettings::drawbackground, OnOff{0}));
-    p.add("drawmargin", "i", 1, page(&PageSettings::drawmargin, OnOff{0}));
-    p.add("drawframe", "i", 1, page(&PageSettings::drawframe, OnOff{0}));
-    pageColour("bgcolor", &PageSettings::backgroundcolor);
-    pageColour("margincolor", &PageSettings::margincolor);
-    pageColour("framecolor", &PageSettings::framecolor);
-    p.add("framewidth", "d", 1, page(&PageSettings::framewidth, Number{0}));
-    p.add("framestyle", "i", 1, page(&PageSettings::framestyle, UpTo{0, 2}));
-    p.add("forceframe", "i", 1, page(&PageSettings::forceframe, OnForOne{0}));
-    p.add("framearrows", "i", 1, page(&PageSettings::framearrows, OnForOne{0}));
-    p.add("crossarrows", "u", 1, doCrossarrows);
-    p.add("framearrowsize", "d", 1, page(&PageSettings::arrowsize, Number{0}));
-    p.add("framearrowtype", "i", 1, page(&PageSettings::arrowtype, UpTo{0, 2}));
+    auto setPage
+        = [](Macro& m, auto field, const auto& value) { m.PD->setPage(field, value, Redraw::Later); };
+    StyleField::forEachCommand<PageSettings>(
+        StyleField::page,
+        {"margins", "drawbg", "drawmargin", "drawframe", "bgcolor", "margincolor", "framecolor", "framewidth",
+         "framestyle", "forceframe", "framearrows", "crossarrows", "framearrowsize", "framearrowtype"},
+        [&](const StyleField::Row<PageSettings>& row) {
+            if (row.reading != StyleField::Reading::Odd) {
+                StyleFieldCommands::add(p, row, setPage);
+            } else if (row.member == StyleField::Row<PageSettings>::Member(&PageSettings::crossarrows)) {
+                p.add(row.command, "u", 1, doCrossarrows);
+            } else {
+                p.add(row.command, "dddd", 4, doMargins);
+                // The window's size is no page setting, but its command has
+                // always followed the margins.
+                p.add("windowsize", "dd", 2, doWindowsize);
+            }
+        });
 
     SectionForms l(t, Section::Legend);
-    auto legendColour = [&l](const char* name, QColor LegendSettings::*field) {
-        l.add(name, "dddd", 3, legend(field, ColorNumbers{0, 3}), ArgumentGuard::atLeast(3));
-        l.add(name, "s", 1, legend(field, ColorWord{0}), ArgumentGuard::exactly(1));
-    };
-    l.add("setlegend", "i", 1, legend(&LegendSettings::plotlegend, OnOff{0}));
-    l.add("legendpos", "dd", 2, doLegendpos);
-    l.add("setlegendbg", "i", 1, legend(&LegendSettings::legendbg, OnOff{0}));
-    l.add("setlegendhorizontal", "i", 1, legend(&LegendSettings::legendhorizontal, OnOff{0}));
-    l.add("legendalign", "i", 1, doLegendalign);
-    l.add("legendlength", "d", 1, legend(&LegendSettings::legendwidth, Number{0}));
-    l.add("legendspace", "d", 1, legend(&LegendSettings::legendspace, Number{0}));
-    legendColour("legendcolor", &LegendSettings::legendcolor);
-    legendColour("legendbgcolor", &LegendSettings::legendbgcolor);
-    l.add("legendfont", "sd", 2, legend(&LegendSettings::legendfont, FontOf{0, 1}));
+    auto setLegend
+        = [](Macro& m, auto field, const auto& value) { m.PD->setLegend(field, value, Redraw::Later); };
+    StyleField::forEachCommand<LegendSettings>(StyleField::legend,
+                                               {"setlegend", "legendpos", "setlegendbg",
+                                                "setlegendhorizontal", "legendalign", "legendlength",
+                                                "legendspace", "legendcolor", "legendbgcolor", "legendfont"},
+                                               [&](const StyleField::Row<LegendSettings>& row) {
+                                                   if (row.reading == StyleField::Reading::Odd)
+                                                       l.add(row.command, "dd", 2, doLegendpos);
+                                                   else
+                                                       StyleFieldCommands::add(l, row, setLegend);
+                                               });
 }

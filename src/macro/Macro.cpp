@@ -119,6 +119,24 @@ void Macro::macroMsg(const QString& text)
         host->consoleWrite(text, false);
 }
 
+bool Macro::received(const Outcome& outcome)
+{
+    if (outcome.isReported()) {
+        ++outcomesReported_;
+        if (MacroHost* host = M)
+            host->present(outcome);
+    } else if (outcome.beeps()) {
+        beep();
+    }
+    return outcome.ok();
+}
+
+void Macro::beep()
+{
+    if (MacroHost* host = M)
+        host->beep();
+}
+
 // --- timer -----------------------------------------------------------------------------
 
 void Macro::startTimer(double seconds)

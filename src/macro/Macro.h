@@ -7,9 +7,10 @@
 // skipping, loops, a repeating timer, a wait for perl jobs that a command
 // started, and the console of the host (MacroHost) for messages and errors.
 // The first counted error ends the run after its command. Other failures (an
-// import, export or read that failed, an operation refused with an alert,
-// an error written while the run goes on) are reported where they happen and
-// counted in `failures`; the run goes on after them.
+// import, export or read that failed, an operation that failed with its
+// alert, an error written while the run goes on) are counted in `failures` as the commands hand them
+// to the run (received(), macroError()); the run goes on after them. The run
+// itself shows nothing: the host presents what the commands received.
 //
 // Fields are plain and public, as in the rest of the program: the command
 // families (MacroCommandFamilies.h) read the argument slots and write the
@@ -125,6 +126,10 @@ public:
     // Whether the last run ended before its last command (an error or a
     // cancelled question).
     bool stopped() const { return ERR > 0 || CANCEL == 1; }
+    // Whether it ended because the user said so (Stop, Cancel in ask or
+    // input; in a run nobody watches, an input nobody can answer), with no
+    // error before.
+    bool cancelled() const { return ERR == 0 && CANCEL == 1; }
     // The command interpreter: tries every form of the command table.
     void execute(const QStringList& tokens, int index);
 
@@ -165,6 +170,13 @@ public:
     // --- console ---------------------------------------------------------------------------
     void macroError(const QString& text);
     void macroMsg(const QString& text);
+    // What an operation of a command came to. A failure, or a done outcome
+    // with a warning (Outcome::isReported), counts among the run's failures
+    // and goes to the host to present; a refusal beeps; any other outcome
+    // tells nothing. True when the outcome is done.
+    bool received(const Outcome& outcome);
+    // The host's beep; nothing without a host.
+    void beep();
     static QColor errorColor();
 
     // --- arguments -----------------------------------------------------------------------------
@@ -239,8 +251,10 @@ public:
 
 private:
     void run(MacroHost& host, VexaDocument* document);
-    // Errors the host's console took and alerts that reported, so far.
+    // Errors the host's console took and outcomes the run received that
+    // reported a failure or a warning, so far.
     int failureReports() const;
+    int outcomesReported_ = 0;
     void refreshStringVariables();
     void buildAxisSet(const QString& token);
     void buildBufferSet(const QString& token);

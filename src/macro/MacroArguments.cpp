@@ -502,13 +502,13 @@ std::optional<double> Macro::evaluate(const QString& text, bool report, QString*
         t = QStringLiteral("0");
     if (!e.parse(t)) {
         if (error)
-            *error = e.err().isEmpty() ? Expression::errortext() : e.err();
+            *error = e.err().isEmpty() ? e.errortext() : e.err();
         return std::nullopt;
     }
     const double v = e.resultValue();
     if (e.failed()) {
         if (error)
-            *error = Expression::errortext();
+            *error = e.errortext();
         return std::nullopt;
     }
     // Texts that fail or name what is undefined are compiled at every use:

@@ -4,7 +4,6 @@
 #include "macro/Macro.h"
 #include "macro/PerlJob.h"
 #include "model/VexaDocument.h"
-#include "platform/Alert.h"
 
 #include <QByteArray>
 
@@ -30,7 +29,7 @@ bool MacroHost::getInput(const QString& message)
 {
     const QString key = QStringLiteral("input");
     const std::optional<QString> answer
-        = Alert::input(QStringLiteral("Input"), message, stringVariables().value(key));
+        = askText(QStringLiteral("Input"), message, stringVariables().value(key));
     // A cancelled question leaves no stale answer behind for the macro to
     // take as the user's.
     stringVariables().insert(key, answer.value_or(QString()));

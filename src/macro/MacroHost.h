@@ -6,8 +6,10 @@
 // implements it; tests give a scripted one. A macro is given its host when a
 // run starts.
 //
-// Alerts and the beep need no host: they go through the platform's Alert,
-// which the application routes to message boxes and tests script.
+// Nothing below the host tells the user anything or asks them: what a
+// command came to goes to the host (present), and so do the questions, the
+// beep and the text asked for. The host decides what the user sees: an alert
+// in a window, a line on standard error in a headless run.
 
 #include "macro/PerlJobState.h"
 #include "platform/Outcome.h"
@@ -17,6 +19,7 @@
 #include <QPointer>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -26,6 +29,7 @@ class ManagerServices;
 class MySQLQuery;
 class PerlJob;
 class QRectF;
+class Questions;
 class VexaDocument;
 
 class MacroHost {
@@ -65,14 +69,39 @@ public:
     // line on standard error.
     virtual void notice(VexaDocument* document, const QString& text);
 
+    // --- what the user is told and asked -------------------------------------------
+    // Presents a failure, or a done outcome that carries a warning, as the
+    // top of the program shows one: the run has counted it already. Other
+    // outcomes do not come here.
+    virtual void present(const Outcome& outcome) = 0;
+    // Asks with the buttons (at least one); the index of the one chosen, 0
+    // being the first (the answer of a run that nobody watches).
+    virtual int ask(const QString& title, const QString& message, const QStringList& buttons) = 0;
+    // Asks for a line of text; nothing when cancelled or nobody can answer.
+    virtual std::optional<QString> askText(const QString& title, const QString& message,
+                                           const QString& defaultText)
+        = 0;
+    virtual void beep() = 0;
+    // Whoever answers the questions the document and import operations ask
+    // half-way through.
+    virtual Questions& questions() = 0;
+
     // --- documents ----------------------------------------------------------------
     // Opens a new untitled document window, which becomes the current
     // document (services().PD) while it opens; returns it, or null when none
     // could be made.
     virtual VexaDocument* newDocument() = 0;
-    // Opens the document file with its window; it becomes current. Null on
-    // failure (the reason has been shown).
-    virtual VexaDocument* openDocument(const QString& path) { return nullptr; }
+    // Opens the document file with its window; it becomes current. The
+    // document is null when the open failed, and the outcome says why; a
+    // document opened with a part left out comes with its warning.
+    struct OpenedDocument {
+        VexaDocument* document = nullptr;
+        Outcome outcome;
+    };
+    virtual OpenedDocument openDocument(const QString& path)
+    {
+        return {nullptr, Outcome::empty(QStringLiteral("there are no document windows here"))};
+    }
     virtual void setCurrentDoc(VexaDocument* document, VexaDocument* main) { }
     // Closes the window without a question (a macro that quits).
     virtual void closeDocumentWindow(VexaDocument* document) { }
@@ -106,23 +135,27 @@ public:
     virtual void removeSubview(VexaDocument& main, VexaDocument* subview) { }
 
     // --- Channel Access and MySQL -----------------------------------------------------------
-    // The controller's reads with its settings. Each failure has been shown
-    // as its alert and answers false; by default there is no server to ask.
+    // The controller's reads with its settings. Each failure comes back with
+    // the alert title the user has always seen for it ("EPICS Error", the
+    // MySQL one); by default there is no server to ask.
     virtual void epicsTimeout(double seconds) { }
     virtual void epicsAddrList(const QString& list) { }
-    virtual bool epicsMaxArray(const QString& bytes) { return false; }
+    virtual Outcome epicsMaxArray(const QString& bytes) { return noServer(); }
     // Reads one value of the process variable into the numeric variable.
-    virtual bool epicsSetVar(const QString& name, const QString& variable) { return false; }
+    virtual Outcome epicsSetVar(const QString& name, const QString& variable) { return noServer(); }
     // The array(s) into a new buffer of the document (y empty: one variable).
-    virtual bool importEPICS(VexaDocument& document, const QString& x, const QString& y) { return false; }
+    virtual Outcome importEPICS(VexaDocument& document, const QString& x, const QString& y)
+    {
+        return noServer();
+    }
     // Appends the numeric result columns of the query as new buffers;
     // neither rescales nor redraws.
-    virtual bool importMySQL(VexaDocument& document, const MySQLQuery& query) { return false; }
+    virtual Outcome importMySQL(VexaDocument& document, const MySQLQuery& query) { return noServer(); }
 
     // --- panels ----------------------------------------------------------------------
     // The modal input panel with its message; the answer lands in SV["input"]
     // (empty when the question was cancelled, which answers false). By
-    // default the platform's Alert::input asks, opening with the last answer.
+    // default askText asks, opening with the last answer.
     virtual bool getInput(const QString& message);
     // The text of the input panel's answer field (read for the numeric
     // variable "input" before every evaluation): by default the last answer.
@@ -175,6 +208,7 @@ public:
     virtual void terminatePerlTask();
 
 private:
+    static Outcome noServer() { return Outcome::empty(QStringLiteral("there is no server to ask here")); }
     QPointer<QObject> gtask_;
     int consoleErrorsWritten_ = 0;
 };

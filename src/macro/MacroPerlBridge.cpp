@@ -10,7 +10,6 @@
 #include "model/DataBuffer.h"
 #include "model/ManagerServices.h"
 #include "model/VexaDocument.h"
-#include "platform/Alert.h"
 
 #include <QStringDecoder>
 
@@ -88,7 +87,7 @@ QString failureText(const PerlJob::Outcome& outcome)
 // The user's start while the macro's job runs is its stop: the job is ended
 // and its result dropped; while a stop is pending, a beep. False when no job
 // runs and the start may go ahead.
-bool stoppedInstead(PerlJobState& state, PerlJob* task)
+bool stoppedInstead(Macro& macro, PerlJobState& state, PerlJob* task)
 {
     switch (state) {
     case PerlJobState::Idle:
@@ -101,7 +100,7 @@ bool stoppedInstead(PerlJobState& state, PerlJob* task)
         state = PerlJobState::Stopping;
         return true;
     case PerlJobState::Stopping:
-        Alert::beep();
+        macro.beep();
         return true;
     }
     return false;
@@ -139,11 +138,11 @@ void applyResult(MacroHost& host, VexaDocument& document, PerlResult&& result)
 
 void Macro::perlFilter()
 {
-    if (stoppedInstead(MAP, task))
+    if (stoppedInstead(*this, MAP, task))
         return;
     // Nothing to filter without a document.
     if (!M || !PD) {
-        Alert::beep();
+        beep();
         return;
     }
     startPerlJob(PerlJob::Kind::Filter, M->services().selectedBufferRows(), QString(), false);
@@ -151,10 +150,10 @@ void Macro::perlFilter()
 
 void Macro::perlImport()
 {
-    if (stoppedInstead(MAP, task))
+    if (stoppedInstead(*this, MAP, task))
         return;
     if (!M) {
-        Alert::beep();
+        beep();
         return;
     }
     const std::optional<QString> path = M->openFilePanel(QStringLiteral("Perl Import"), M->lastFolder());
@@ -167,7 +166,7 @@ void Macro::perlImport()
         PV = PD ? PD->PV : nullptr;
     }
     if (!PD) {
-        Alert::beep();
+        beep();
         return;
     }
     startPerlJob(PerlJob::Kind::Import, {}, *path, false);
@@ -288,7 +287,7 @@ void Macro::perlDocumentWillClose(VexaDocument* document)
 void Macro::parsePerlResult(MacroHost& host, VexaDocument* document, const PerlJob::Outcome& outcome)
 {
     if (!document) {
-        Alert::beep();
+        host.beep();
         return;
     }
     if (outcome.outputTooLarge) {

@@ -5,7 +5,6 @@
 #include "macro/MacroTokeniser.h"
 #include "model/ManagerServices.h"
 #include "model/VexaDocument.h"
-#include "platform/Alert.h"
 #include "view/VexaView.h"
 
 #include <QCoreApplication>
@@ -93,7 +92,7 @@ void Macro::run(MacroHost& host, VexaDocument* document)
     // A start while a run goes (a press that reached the window during one
     // of its turns) must not swap the document under that run.
     if (type == MacroTypeLanguage && runInProgress()) {
-        Alert::beep();
+        host.beep();
         return;
     }
     M = &host;
@@ -112,7 +111,7 @@ void Macro::executeMacro()
     // alive, and a second run started from there would share this object's
     // state or the documents under the first one's feet.
     if (!M || runInProgress()) {
-        Alert::beep();
+        beep();
         return;
     }
     RunScope scope(this);
@@ -151,7 +150,7 @@ void Macro::executeMacro()
     ERR = 0;
     failures = 0;
     if (CMD.isEmpty()) {
-        Alert::beep();
+        beep();
         return;
     }
 
@@ -165,7 +164,7 @@ void Macro::executeMacro()
             CMD.removeFirst();
     }
     if (!PD || CMD.isEmpty()) {
-        Alert::beep();
+        beep();
         return;
     }
     PV = PD->PV;
@@ -269,7 +268,7 @@ void Macro::showStopWhileRunning()
 
 int Macro::failureReports() const
 {
-    return (M ? M->consoleErrorsWritten() : 0) + Alert::reportsShown();
+    return (M ? M->consoleErrorsWritten() : 0) + outcomesReported_;
 }
 
 Macro::RunCommand Macro::runCommand(int index)

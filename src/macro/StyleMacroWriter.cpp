@@ -1,7 +1,12 @@
 #include "macro/StyleMacroWriter.h"
 
 #include "macro/MacroText.h"
+#include "model/AxisFields.h"
+#include "model/BufferStyleFields.h"
 #include "model/DataBuffer.h"
+#include "model/ErrorBarFields.h"
+#include "model/LegendFields.h"
+#include "model/PageFields.h"
 #include "model/VexaDocument.h"
 #include "platform/CNumber.h"
 #include "platform/Font.h"
@@ -13,6 +18,9 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <string_view>
+#include <type_traits>
+#include <variant>
 
 namespace StyleMacroWriter {
 
@@ -54,11 +62,6 @@ QStringList rgb(const QColor& colour)
     return {num(c.redF()), num(c.greenF()), num(c.blueF())};
 }
 
-QStringList rgba(const QColor& colour)
-{
-    return rgb(colour) << num(colour.toRgb().alphaF());
-}
-
 class Lines {
 public:
     void header(const char* title)
@@ -82,38 +85,114 @@ private:
     QString out_;
 };
 
+QStringList font(const QFont& f)
+{
+    return {text(Font::storedName(f)), num(f.pointSizeF())};
+}
+
+// The line of a field whose Line is a plain one; `before` and `after` are the
+// parts around the value (the axis, the buffer).
+template <class Group>
+void writeField(Lines& l, const Group& g, const StyleField::Row<Group>& row, const QStringList& before = {},
+                const QStringList& after = {})
+{
+    using Line = StyleField::Line;
+    QStringList parts = before;
+    bool written = false;
+    std::visit(
+        [&](auto member) {
+            const auto& value = g.*member;
+            using T = std::remove_cvref_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, QColor>) {
+                // The parts after the value come before the alpha, as the
+                // colour commands take them.
+                written = row.line == Line::Rgba;
+                if (written)
+                    parts << rgb(value) << after << num(value.toRgb().alphaF());
+                return;
+            } else if constexpr (std::is_same_v<T, QFont>) {
+                // A font without a family would not read back.
+                written = row.line == Line::Font;
+                if (written)
+                    parts << (value.family().isEmpty() ? QStringList{QString()} : font(value));
+            } else if constexpr (std::is_same_v<T, QString>) {
+                written = row.line == Line::Text || row.line == Line::ClearableText
+                    || row.line == Line::ScaleNumber || row.line == Line::ScaleInteger;
+                if (row.line == Line::Text) {
+                    parts << text(value);
+                } else if (value.isEmpty()) {
+                    // The command without its value empties the text.
+                } else if (row.line == Line::ClearableText) {
+                    parts << text(value);
+                } else if (row.line == Line::ScaleNumber) {
+                    // The scale texts are numbers to the commands that set
+                    // them: what the axis makes of the text is written, so the
+                    // line always reads back.
+                    parts << text(num(doubleValueOf(value)));
+                } else if (row.line == Line::ScaleInteger) {
+                    const double v = std::trunc(doubleValueOf(value));
+                    parts << (std::isfinite(v) && std::abs(v) < 2147483647.0 ? text(integer(int(v)))
+                                                                             : QString());
+                }
+            } else if constexpr (std::is_arithmetic_v<T>) {
+                written = true;
+                if (row.line == Line::YesNo)
+                    parts << yesNo(value != 0);
+                else if (row.line == Line::WhenOn && value != 0)
+                    parts << yesNo(true);
+                else if (row.line == Line::Number)
+                    parts << num(double(value));
+                else if (row.line == Line::Integer)
+                    parts << integer(int(value));
+                else if (row.line == Line::FromOne)
+                    parts << integer(int(value) + 1);
+                else
+                    written = false;
+            }
+            parts << after;
+        },
+        row.member);
+    if (written)
+        l.add(row.command, parts);
+}
+
+// A fill's colour is written only when the fill is on; the frame's arrows
+// and forcing only for a frame style other than the box, and the arrows'
+// type and size only when they are drawn.
+bool pageLineWritten(const PageSettings& p, const StyleField::Row<PageSettings>& row)
+{
+    using Member = StyleField::Row<PageSettings>::Member;
+    const Member& m = row.member;
+    if (m == Member(&PageSettings::backgroundcolor))
+        return p.drawbackground;
+    if (m == Member(&PageSettings::margincolor))
+        return p.drawmargin;
+    if (m == Member(&PageSettings::framecolor))
+        return p.drawframe;
+    if (m == Member(&PageSettings::framearrows) || m == Member(&PageSettings::forceframe))
+        return p.framestyle != 0;
+    if (m == Member(&PageSettings::arrowtype) || m == Member(&PageSettings::arrowsize))
+        return p.framestyle != 0 && p.framearrows;
+    return true;
+}
+
 void writePage(Lines& l, const VexaDocument& d, QSizeF windowSize)
 {
     const PageSettings& p = d.page;
     l.header("main style attributes");
     l.add("colormode", {integer(0)});
     l.add("windowsize", {num(windowSize.width()), num(windowSize.height())});
-    l.add("margins", {num(p.marginleft), num(p.marginright), num(p.marginbottom), num(p.margintop)});
-    const struct {
-        const char* command;
-        const char* colourCommand;
-        bool on;
-        const QColor& colour;
-    } fills[] = {
-        {"drawbg", "bgcolor", p.drawbackground != 0, p.backgroundcolor},
-        {"drawmargin", "margincolor", p.drawmargin != 0, p.margincolor},
-        {"drawframe", "framecolor", p.drawframe != 0, p.framecolor},
-    };
-    for (const auto& f : fills) {
-        l.add(f.command, {yesNo(f.on)});
-        if (f.on)
-            l.add(f.colourCommand, rgba(f.colour));
-    }
-    l.add("framestyle", {integer(p.framestyle)});
-    l.add("framewidth", {num(p.framewidth)});
-    if (p.framestyle != 0) {
-        l.add("framearrows", {yesNo(p.framearrows)});
-        if (p.framearrows) {
-            l.add("framearrowtype", {integer(p.arrowtype)});
-            l.add("framearrowsize", {num(p.arrowsize)});
-        }
-        l.add("forceframe", {yesNo(p.forceframe)});
-    }
+    StyleField::forEachCommand<PageSettings>(
+        StyleField::page,
+        {"margins", "drawbg", "bgcolor", "drawmargin", "margincolor", "drawframe", "framecolor", "framestyle",
+         "framewidth", "framearrows", "framearrowtype", "framearrowsize", "forceframe"},
+        [&](const StyleField::Row<PageSettings>& row) {
+            if (row.line == StyleField::Line::Odd)
+                l.add(row.command,
+                      {num(p.marginleft), num(p.marginright), num(p.marginbottom), num(p.margintop)});
+            else if (pageLineWritten(p, row))
+                writeField(l, p, row);
+        });
 }
 
 void writeBuffer(Lines& l, const DataBuffer& b, int n)
@@ -123,65 +202,40 @@ void writeBuffer(Lines& l, const DataBuffer& b, int n)
     const QString nr = integer(n);
     l.header(QStringLiteral("buffer %1 attributes").arg(n).toLatin1().constData());
     l.add("bstyleclear", {nr});
-    const struct {
-        const char* command;
-        BufferStyle::Flag on;
-    } switches[] = {
-        {"bstylelines", s.plotlines},     {"bstylesymbols", s.plotsymbols}, {"bstylefill", s.plotarea},
-        {"bstyleybars", s.plotybars},     {"bstylexbars", s.plotxbars},     {"bstyleysticks", s.plotysticks},
-        {"bstylexsticks", s.plotxsticks}, {"bstyledots", s.plotdots},       {"bstylehist", s.plothist},
-        {"bstylefhist", s.plotfhist},
-    };
-    for (const auto& sw : switches)
-        if (sw.on)
-            l.add(sw.command, {yesNo(true), nr});
-    auto colour = [&](const char* command, const QColor& c) {
-        l.add(command, rgb(c) << nr << num(c.toRgb().alphaF()));
-    };
-    colour("bcolor", s.color);
-    colour("bfillcolor", s.fillcolor);
-    colour("bframecolor", s.barcolor);
-    colour("bstickcolor", s.stickcolor);
-    l.add("blinewidth", {num(s.linewidth), nr});
-    l.add("blinepattern", {integer(s.dash), nr});
-    l.add("bpatternwidth", {num(s.dashwidth), nr});
-    l.add("bsymbol", {integer(s.symbol), nr});
-    l.add("bsymbolsize", {num(s.symbolsize), nr});
-    l.add("bsymbolfill", {yesNo(s.symfill), nr});
-    l.add("bsticksize", {num(s.sticksize), nr});
-    l.add("bsticksabs", {yesNo(s.stickabs), nr});
-    if (!b.dynsize.isEmpty())
-        l.add("bdynsize", {nr, text(b.dynsize)});
-    l.add("bxerror", {integer(e.errorbarx), nr});
-    if (e.errorbarx > 0)
-        l.add("bxerrorval", {num(e.errorvalx), nr});
-    l.add("byerror", {integer(e.errorbary), nr});
-    if (e.errorbary > 0)
-        l.add("byerrorval", {num(e.errorvaly), nr});
-    l.add("berrorlinewidth", {num(e.errorwidth), nr});
-    colour("berrorcolor", s.errorcolor);
+    StyleField::forEachCommand<BufferStyle>(
+        StyleField::bufferStyle,
+        {"bstylelines",   "bstylesymbols", "bstylefill",  "bstyleybars", "bstylexbars",
+         "bstyleysticks", "bstylexsticks", "bstyledots",  "bstylehist",  "bstylefhist",
+         "bcolor",        "bfillcolor",    "bframecolor", "bstickcolor", "blinewidth",
+         "blinepattern",  "bpatternwidth", "bsymbol",     "bsymbolsize", "bsymbolfill",
+         "bsticksize",    "bsticksabs",    "bdynsize",    "errorbars",   "berrorcolor"},
+        [&](const StyleField::Row<BufferStyle>& row) { writeField(l, s, row, {}, {nr}); },
+        [&](const char* word) {
+            if (std::string_view(word) == "bdynsize" && !b.dynsize.isEmpty())
+                l.add(word, {nr, text(b.dynsize)});
+            if (std::string_view(word) != "errorbars")
+                return;
+            // A bar's value only for a direction that has bars.
+            StyleField::forEachCommand<ErrorBarSettings>(
+                StyleField::errorBars, {"bxerror", "bxerrorval", "byerror", "byerrorval", "berrorlinewidth"},
+                [&](const StyleField::Row<ErrorBarSettings>& row) {
+                    using Member = StyleField::Row<ErrorBarSettings>::Member;
+                    if ((row.member == Member(&ErrorBarSettings::errorvalx) && e.errorbarx <= 0)
+                        || (row.member == Member(&ErrorBarSettings::errorvaly) && e.errorbary <= 0))
+                        return;
+                    writeField(l, e, row, {}, {nr});
+                });
+        });
 }
 
-// The scale texts are numbers to the commands that set them: what the axis
-// makes of the text is written, so the line always reads back.
-QStringList scaleNumber(const QString& a, const QString& value)
+void writeLabels(Lines& l, const AxisSettings& x, const QString& a)
 {
-    if (value.isEmpty())
-        return {a};
-    return {a, text(num(doubleValueOf(value)))};
-}
-
-QStringList scaleInteger(const QString& a, const QString& value)
-{
-    if (value.isEmpty())
-        return {a};
-    const double v = std::trunc(doubleValueOf(value));
-    return {a, std::isfinite(v) && std::abs(v) < 2147483647.0 ? text(integer(int(v))) : QString()};
-}
-
-QStringList font(const QFont& f)
-{
-    return {text(Font::storedName(f)), num(f.pointSizeF())};
+    l.add("aclearlabels", {a});
+    // In one order, so that one document always gives one text.
+    QStringList keys = x.alabel.keys();
+    keys.sort();
+    for (const QString& key : keys)
+        l.add("alabel", {a, text(key), text(x.alabel.value(key))});
 }
 
 void writeAxis(Lines& l, const AxisSettings& x, int index)
@@ -190,64 +244,63 @@ void writeAxis(Lines& l, const AxisSettings& x, int index)
         = {"bottom axis attributes", "left axis attributes", "top axis attributes", "right axis attributes"};
     const QString a = integer(index + 1);
     l.header(headers[index]);
-    l.add("ascalstart", scaleNumber(a, x.scalstart));
-    l.add("ascalend", scaleNumber(a, x.scalend));
-    auto optionalText = [&](const char* command, const QString& value) {
-        l.add(command, value.isEmpty() ? QStringList{a} : QStringList{a, text(value)});
-    };
-    optionalText("atickdist", x.scalspace);
-    l.add("aminsteps", scaleInteger(a, x.scalminticks));
-    optionalText("atimeformat", x.axistimeformat);
-    optionalText("atrigger", x.trigger);
-    optionalText("ascalexpr", x.scaleexpr);
-    l.add("adecplacesauto", {a, yesNo(x.dpauto)});
-    l.add("adecplaces", {a, integer(x.dp)});
-    l.add("aexpoffset", {a, integer(x.expoff)});
-    l.add("aformat", {a, integer(x.axismode)});
-    l.add("asetsmalllogzero", {a, yesNo(x.smalllog)});
-    l.add("asetreverse", {a, yesNo(x.reverse)});
-    l.add("atext", {a, text(x.axistext)});
-    l.add("asetfliptext", {a, yesNo(x.fliptext)});
-    l.add("asetticks", {a, yesNo(x.ticks)});
-    l.add("asetticksbothsides", {a, yesNo(x.ticksboth)});
-    l.add("atickcolor", QStringList{a} << rgba(x.tickcolor));
-    l.add("aticklength", {a, num(x.ticklength)});
-    l.add("atickwidth", {a, num(x.tickwidth)});
-    l.add("asetminticks", {a, yesNo(x.mticks)});
-    l.add("asetminticksbothsides", {a, yesNo(x.mticksboth)});
-    l.add("amintickcolor", QStringList{a} << rgba(x.mtickcolor));
-    l.add("aminticklength", {a, num(x.mticklength)});
-    l.add("amintickwidth", {a, num(x.mtickwidth)});
-    l.add("atickstyle", {a, integer(x.tickstyle)});
-    l.add("asetgrid", {a, yesNo(x.grid)});
-    l.add("agridfront", {a, yesNo(x.gridfront)});
-    l.add("agridcolor", QStringList{a} << rgba(x.gridcolor));
-    l.add("agridwidth", {a, num(x.gridwidth)});
-    l.add("agridpattern", {a, integer(x.gridpattern)});
-    l.add("asetmingrid", {a, yesNo(x.mgrid)});
-    l.add("amingridfront", {a, yesNo(x.mgridfront)});
-    l.add("amingridcolor", QStringList{a} << rgba(x.mgridcolor));
-    l.add("amingridwidth", {a, num(x.mgridwidth)});
-    l.add("amingridpattern", {a, integer(x.mgridpattern)});
-    l.add("asetzeroline", {a, yesNo(x.zeroline)});
-    l.add("azerolinecolor", QStringList{a} << rgba(x.zerocolor));
-    if (!x.textfont.family().isEmpty())
-        l.add("atextfont", QStringList{a} << font(x.textfont));
-    l.add("atextoffset", {a, integer(x.textoff)});
-    if (!x.numfont.family().isEmpty())
-        l.add("anumfont", QStringList{a} << font(x.numfont));
-    l.add("anumoffset", {a, integer(x.numoff)});
-    l.add("anumalign", {a, integer(x.align)});
-    l.add("anumangle", {a, num(x.angle)});
-    l.add("atextcolor", QStringList{a} << rgba(x.axistextcolor));
-    l.add("asettext", {a, yesNo(x.text)});
-    l.add("asetnum", {a, yesNo(x.numbers)});
-    l.add("aclearlabels", {a});
-    // In one order, so that one document always gives one text.
-    QStringList keys = x.alabel.keys();
-    keys.sort();
-    for (const QString& key : keys)
-        l.add("alabel", {a, text(key), text(x.alabel.value(key))});
+    StyleField::forEachCommand<AxisSettings>(
+        StyleField::axis,
+        {"ascalstart",
+         "ascalend",
+         "atickdist",
+         "aminsteps",
+         "atimeformat",
+         "atrigger",
+         "ascalexpr",
+         "adecplacesauto",
+         "adecplaces",
+         "aexpoffset",
+         "aformat",
+         "asetsmalllogzero",
+         "asetreverse",
+         "atext",
+         "asetfliptext",
+         "asetticks",
+         "asetticksbothsides",
+         "atickcolor",
+         "aticklength",
+         "atickwidth",
+         "asetminticks",
+         "asetminticksbothsides",
+         "amintickcolor",
+         "aminticklength",
+         "amintickwidth",
+         "atickstyle",
+         "asetgrid",
+         "agridfront",
+         "agridcolor",
+         "agridwidth",
+         "agridpattern",
+         "asetmingrid",
+         "amingridfront",
+         "amingridcolor",
+         "amingridwidth",
+         "amingridpattern",
+         "asetzeroline",
+         "azerolinecolor",
+         "atextfont",
+         "atextoffset",
+         "anumfont",
+         "anumoffset",
+         "anumalign",
+         "anumangle",
+         "atextcolor",
+         "asettext",
+         "asetnum",
+         "alabel"},
+        [&](const StyleField::Row<AxisSettings>& row) {
+            // "setaxis" is written for the four axes together.
+            if (row.line != StyleField::Line::Odd)
+                writeField(l, x, row, {a});
+            else if (row.member == StyleField::Row<AxisSettings>::Member(&AxisSettings::alabel))
+                writeLabels(l, x, a);
+        });
 }
 
 void writeAxes(Lines& l, const VexaDocument& d)
@@ -270,20 +323,24 @@ void writeAxes(Lines& l, const VexaDocument& d)
 
 void writeLegend(Lines& l, const LegendSettings& g)
 {
+    using Row = StyleField::Row<LegendSettings>;
     l.header("legend attributes");
-    l.add("setlegend", {yesNo(g.plotlegend)});
-    if (!g.plotlegend)
-        return;
-    l.add("legendpos", {num(g.legendx), num(g.legendy)});
-    l.add("legendlength", {num(g.legendwidth)});
-    l.add("legendspace", {num(g.legendspace)});
-    l.add("legendcolor", rgba(g.legendcolor));
-    l.add("setlegendbg", {yesNo(g.legendbg)});
-    l.add("setlegendhorizontal", {yesNo(g.legendhorizontal)});
-    l.add("legendalign", {integer(g.legendalign + 1)});
-    l.add("legendbgcolor", rgba(g.legendbgcolor));
-    if (!g.legendfont.family().isEmpty())
-        l.add("legendfont", font(g.legendfont));
+    bool shown = true;
+    StyleField::forEachCommand<LegendSettings>(StyleField::legend,
+                                               {"setlegend", "legendpos", "legendlength", "legendspace",
+                                                "legendcolor", "setlegendbg", "setlegendhorizontal",
+                                                "legendalign", "legendbgcolor", "legendfont"},
+                                               [&](const Row& row) {
+                                                   if (!shown)
+                                                       return;
+                                                   if (row.line == StyleField::Line::Odd)
+                                                       l.add(row.command, {num(g.legendx), num(g.legendy)});
+                                                   else
+                                                       writeField(l, g, row);
+                                                   // A hidden legend has nothing more to say.
+                                                   if (row.member == Row::Member(&LegendSettings::plotlegend))
+                                                       shown = g.plotlegend;
+                                               });
 }
 
 } // namespace

@@ -225,8 +225,10 @@ public:
     void swapXY();
     // Sets one column of every point to the value of the expression. The
     // globals are the expression's r0, r1, ...; the program has none to give.
-    void calc(int target, const QString& expression, const QList<double>& globals,
-              const QHash<QString, double>& variables, const VexaDocument* document);
+    // An expression that does not parse changes no value and comes back as
+    // the failure to present (Expression::outcome()).
+    Outcome calc(int target, const QString& expression, const QList<double>& globals,
+                 const QHash<QString, double>& variables, const VexaDocument* document);
 
 private:
     struct Zeroed { };

@@ -2,6 +2,8 @@
 
 #include "model/DataBuffer.h"
 
+#include "model/BufferStyleFields.h"
+#include "model/ErrorBarFields.h"
 #include "platform/Color.h"
 #include "platform/HugePages.h"
 #include "platform/KeyedUnarchiver.h"
@@ -12,7 +14,10 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <span>
+#include <type_traits>
 #include <unordered_set>
+#include <variant>
 
 namespace {
 
@@ -43,6 +48,52 @@ std::vector<double> readColumn(KeyedUnarchiver& c, const KeyedUnarchiver::DataBl
         column.insert(column.end(), buffer.begin(), buffer.begin() + std::ptrdiff_t(k));
     }
     return column;
+}
+
+// The fields of a style group that the buffer record holds, read as records
+// have always been read: a missing key keeps a number or a switch, and a
+// missing colour is black.
+template <class Group>
+void encodeFields(KeyedArchiver& c, const Group& g,
+                  std::type_identity_t<std::span<const StyleField::Row<Group>>> rows)
+{
+    for (const auto& row : rows)
+        std::visit(
+            [&](auto member) {
+                const auto& value = g.*member;
+                using T = std::remove_cvref_t<decltype(value)>;
+                if constexpr (std::is_same_v<T, std::uint8_t>)
+                    c.encodeBool(row.key, value);
+                else if constexpr (std::is_same_v<T, int>)
+                    c.encodeInt(row.key, value);
+                else if constexpr (std::is_same_v<T, double>)
+                    c.encodeDouble(row.key, value);
+                else if constexpr (std::is_same_v<T, QColor>)
+                    c.encodeColor(row.key, value);
+            },
+            row.member);
+}
+
+// Only what a record of that version stores.
+template <class Group>
+void decodeFields(KeyedUnarchiver& c, Group& g, std::span<const StyleField::Row<Group>> rows, int version)
+{
+    for (const auto& row : rows)
+        if (version >= row.since)
+            std::visit(
+                [&](auto member) {
+                    auto& field = g.*member;
+                    using T = std::remove_cvref_t<decltype(field)>;
+                    if constexpr (std::is_same_v<T, std::uint8_t>)
+                        field = c.decodeBool(row.key, field) ? 1 : 0;
+                    else if constexpr (std::is_same_v<T, int>)
+                        field = c.decodeInt(row.key, field);
+                    else if constexpr (std::is_same_v<T, double>)
+                        field = c.decodeDouble(row.key, field);
+                    else if constexpr (std::is_same_v<T, QColor>)
+                        field = c.decodeColor(row.key).value_or(Color::black());
+                },
+                row.member);
 }
 
 } // namespace
@@ -80,45 +131,11 @@ void DataBuffer::encodeWithCoder(KeyedArchiver& c) const
     c.encodeBool("show", show);
     c.encodeInt("belongx", belongx);
     c.encodeInt("belongy", belongy);
-    c.encodeColor("color", style.color);
-    c.encodeColor("fillcolor", style.fillcolor);
-    c.encodeColor("barcolor", style.barcolor);
-    c.encodeColor("stickcolor", style.stickcolor);
-    c.encodeColor("errorcolor", style.errorcolor);
-    c.encodeDouble("linewidth", style.linewidth);
-    c.encodeInt("dash", style.dash);
-    c.encodeInt("symbol", style.symbol);
-    c.encodeDouble("dashwidth", style.dashwidth);
-    c.encodeDouble("symbolsize", style.symbolsize);
-    c.encodeDouble("sticksize", style.sticksize);
-    c.encodeBool("stickabs", style.stickabs);
-    c.encodeBool("symfill", style.symfill);
-    c.encodeBool("plotlines", style.plotlines);
-    c.encodeBool("plotsymbols", style.plotsymbols);
-    c.encodeBool("plotybars", style.plotybars);
-    c.encodeBool("plotxbars", style.plotxbars);
-    c.encodeBool("plotysticks", style.plotysticks);
-    c.encodeBool("plotxsticks", style.plotxsticks);
-    c.encodeBool("plotdots", style.plotdots);
-    c.encodeBool("plotarea", style.plotarea);
-    c.encodeBool("plothist", style.plothist);
-    c.encodeBool("plotfhist", style.plotfhist);
+    const std::span<const StyleField::Row<BufferStyle>> styleRows(StyleField::bufferStyle);
+    encodeFields(c, style, styleRows.first(StyleField::bufferStyleBeforeErrorBars));
     c.encodeBool("plotlegend", plotlegend);
-    c.encodeInt("errorbarx", errorbars.errorbarx);
-    c.encodeDouble("errorvalx", errorbars.errorvalx);
-    c.encodeInt("errorbary", errorbars.errorbary);
-    c.encodeDouble("errorvaly", errorbars.errorvaly);
-    c.encodeDouble("errorwidth", errorbars.errorwidth);
-    c.encodeBool("freex", style.freex);
-    c.encodeBool("freey", style.freey);
-    c.encodeBool("barytop", style.barytop);
-    c.encodeBool("barybottom", style.barybottom);
-    c.encodeBool("barxleft", style.barxleft);
-    c.encodeBool("barxright", style.barxright);
-    c.encodeDouble("fxmin", style.fxmin);
-    c.encodeDouble("fxmax", style.fxmax);
-    c.encodeDouble("fymin", style.fymin);
-    c.encodeDouble("fymax", style.fymax);
+    encodeFields(c, errorbars, StyleField::errorBars);
+    encodeFields(c, style, styleRows.subspan(StyleField::bufferStyleBeforeErrorBars));
 }
 
 std::unique_ptr<DataBuffer> DataBuffer::initWithCoder(KeyedUnarchiver& c, QString* damage)
@@ -178,59 +195,17 @@ std::unique_ptr<DataBuffer> DataBuffer::initWithCoder(KeyedUnarchiver& c, QStrin
 
     auto flag = [&c](const char* key, std::uint8_t& field) { field = c.decodeBool(key, field) ? 1 : 0; };
     auto integer = [&c](const char* key, int& field) { field = c.decodeInt(key, field); };
-    auto number = [&c](const char* key, double& field) { field = c.decodeDouble(key, field); };
-    auto colour
-        = [&c](const char* key, QColor& field) { field = c.decodeColor(key).value_or(Color::black()); };
 
     flag("show", b->show);
     integer("belongx", b->belongx);
     integer("belongy", b->belongy);
 
-    colour("color", b->style.color);
-    colour("fillcolor", b->style.fillcolor);
-    if (version >= 21) {
-        colour("barcolor", b->style.barcolor);
-        colour("stickcolor", b->style.stickcolor);
-        colour("errorcolor", b->style.errorcolor);
-    } else {
-        b->style.barcolor = b->style.stickcolor = b->style.errorcolor = b->style.color;
-    }
-
-    number("linewidth", b->style.linewidth);
-    integer("dash", b->style.dash);
-    integer("symbol", b->style.symbol);
-    number("dashwidth", b->style.dashwidth);
-    number("symbolsize", b->style.symbolsize);
-    number("sticksize", b->style.sticksize);
-    flag("stickabs", b->style.stickabs);
-    flag("symfill", b->style.symfill);
-    flag("plotlines", b->style.plotlines);
-    flag("plotsymbols", b->style.plotsymbols);
     flag("plotbars", b->style.plotybars); // the earlier name, overridden by the current one
-    flag("plotybars", b->style.plotybars);
-    flag("plotxbars", b->style.plotxbars);
-    flag("plotysticks", b->style.plotysticks);
-    flag("plotxsticks", b->style.plotxsticks);
-    flag("plotdots", b->style.plotdots);
-    flag("plotarea", b->style.plotarea);
-    flag("plothist", b->style.plothist);
-    flag("plotfhist", b->style.plotfhist);
+    decodeFields<BufferStyle>(c, b->style, StyleField::bufferStyle, version);
+    if (version < 21) // one colour for everything
+        b->style.barcolor = b->style.stickcolor = b->style.errorcolor = b->style.color;
     flag("plotlegend", b->plotlegend);
-    integer("errorbarx", b->errorbars.errorbarx);
-    number("errorvalx", b->errorbars.errorvalx);
-    integer("errorbary", b->errorbars.errorbary);
-    number("errorvaly", b->errorbars.errorvaly);
-    number("errorwidth", b->errorbars.errorwidth);
-    flag("freex", b->style.freex);
-    flag("freey", b->style.freey);
-    flag("barytop", b->style.barytop);
-    flag("barybottom", b->style.barybottom);
-    flag("barxleft", b->style.barxleft);
-    flag("barxright", b->style.barxright);
-    number("fxmin", b->style.fxmin);
-    number("fxmax", b->style.fxmax);
-    number("fymin", b->style.fymin);
-    number("fymax", b->style.fymax);
+    decodeFields<ErrorBarSettings>(c, b->errorbars, StyleField::errorBars, version);
 
     b->rescale();
     return b;

@@ -496,12 +496,12 @@ void DataBuffer::swapXY()
     rescale();
 }
 
-void DataBuffer::calc(int target, const QString& expression, const QList<double>& globals,
-                      const QHash<QString, double>& variables, const VexaDocument* document)
+Outcome DataBuffer::calc(int target, const QString& expression, const QList<double>& globals,
+                         const QHash<QString, double>& variables, const VexaDocument* document)
 {
     static constexpr const char* suffix[] = {"x", "y", "xe", "ye"};
     if (target < CalcX || target > CalcYError)
-        return;
+        return Outcome::done();
     if ((target == CalcXError || target == CalcYError) && !haserror())
         addError();
 
@@ -512,7 +512,7 @@ void DataBuffer::calc(int target, const QString& expression, const QList<double>
     e.setGlobalVars(globals);
     e.setVars(variables);
     if (!e.parse(expression))
-        return;
+        return e.outcome();
 
     int slotOf[9];
     for (int k = 0; k < 9; ++k)
@@ -559,4 +559,5 @@ void DataBuffer::calc(int target, const QString& expression, const QList<double>
     if (n > 0 && !inPlace)
         column = std::move(fresh);
     rescale();
+    return Outcome::done();
 }

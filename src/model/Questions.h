@@ -2,7 +2,7 @@
 
 // The questions an operation below the controller has to ask the user half-way
 // through, before it goes on. The caller passes in whoever answers: the
-// controller asks with its alerts (macro/AlertQuestions), a test answers
+// controller asks with its alerts (app/AlertQuestions), a test answers
 // from a script. The operation itself shows nothing.
 
 class Questions {

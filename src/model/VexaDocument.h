@@ -289,7 +289,8 @@ public:
     // A new buffer of n or n - 1 points: (v, f(v)), or (f(v), v) with xflag,
     // for v from `from` in steps of (to - from)/(n - 1) while v <= to.
     Outcome functionGenerator(int xflag, double from, double to, int n, const QString& expression);
-    void bufferCalc(int target, const QString& expression);
+    // The expression over every selected buffer; the first failure.
+    Outcome bufferCalc(int target, const QString& expression);
     // Axis 0 = x, 1 = y; one undo step each, undo and redo replot. A mapping
     // without an inverse, or a shift that is no finite number, changes
     // nothing and is refused (the caller beeps).

@@ -385,7 +385,7 @@ Outcome VexaDocument::functionGenerator(int xflag, double from, double to, int n
             QStringLiteral("Too Many Points"));
     }
     if (!e.parse(expression))
-        return Outcome::empty(QStringLiteral("The expression could not be read"));
+        return e.outcome();
     const int sx = e.slot("x"), sy = e.slot("y");
     auto b = makeBuffer();
     std::vector<double>& arguments = (xflag == 0 ? b->X : b->Y).mutableVector();
@@ -419,9 +419,15 @@ Outcome VexaDocument::functionGenerator(int xflag, double from, double to, int n
     return Outcome::done();
 }
 
-void VexaDocument::bufferCalc(int target, const QString& expression)
+Outcome VexaDocument::bufferCalc(int target, const QString& expression)
 {
-    forEachSelected(*this, [&](DataBuffer& b) { b.calc(target, expression, {}, M->GV, this); });
+    Outcome first;
+    forEachSelected(*this, [&](DataBuffer& b) {
+        const Outcome calculated = b.calc(target, expression, {}, M->GV, this);
+        if (first.ok())
+            first = calculated;
+    });
+    return first;
 }
 
 Outcome VexaDocument::normalize(int xy, double a, double b, double c, double d)

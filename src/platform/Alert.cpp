@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 
-#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <unistd.h>
@@ -14,8 +13,6 @@ std::mutex& handlerMutex()
     static std::mutex m;
     return m;
 }
-
-std::atomic<int> g_reports{0};
 
 Alert::Handler& installed()
 {
@@ -79,23 +76,15 @@ int Alert::run(const QString& title, const QString& message, const QStringList& 
     Request request{title, message, buttons};
     if (request.buttons.isEmpty())
         request.buttons << QStringLiteral("Ok");
-    if (request.buttons.size() == 1)
-        ++g_reports;
     // Called outside the lock: a message box runs a nested event loop, and
     // whatever happens there may raise another alert.
     const int answer = current().run(request);
     return (answer >= 0 && answer < request.buttons.size()) ? answer : 0;
 }
 
-int Alert::reportsShown()
-{
-    return g_reports;
-}
-
 bool Alert::show(const Outcome& outcome)
 {
-    const bool tell = outcome.kind() == Outcome::Kind::Failed
-        || (outcome.kind() == Outcome::Kind::Done && !outcome.message().isEmpty());
+    const bool tell = outcome.isReported();
     if (tell)
         run(outcome.title(), outcome.message(), {QStringLiteral("Ok")});
     else if (outcome.beeps())

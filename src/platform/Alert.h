@@ -41,10 +41,6 @@ public:
     // Shows the alert and returns the chosen button, 0 being the first. An
     // answer outside the buttons counts as the first button.
     static int run(const QString& title, const QString& message, const QStringList& buttons = {});
-    // Alerts with the one button "Ok" shown so far: each reports that
-    // something failed or was refused. A macro run counts them among its
-    // failures.
-    static int reportsShown();
     // Shows a failed outcome, or a done one with a notice, as its alert with
     // the one button "Ok"; beeps for a refused one; nothing for any other.
     // True when an alert was shown.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <system_error>
 
 namespace {
 
@@ -55,6 +56,82 @@ void HugePages::populateOnThreads(void* data, std::size_t bytes)
         const std::uintptr_t to = std::min(end, base + last * kHuge);
         populate(reinterpret_cast<void*>(from), to - from);
     });
+}
+
+void HugePages::Presenter::ahead(std::size_t lane, void* base, std::size_t written, std::size_t end)
+{
+    {
+        std::lock_guard<std::mutex> g(state_->lock);
+        State& s = *state_;
+        if (s.stopping)
+            return;
+        Lane& l = s.lane[lane];
+        if (l.base != base)
+            l = {static_cast<char*>(base), 0, 0};
+        l.next = std::max(l.next, written);
+        l.end = std::max(l.end, end);
+        if (l.next >= l.end)
+            return;
+        if (!s.started) {
+            try {
+                std::thread(serve, state_).detach();
+                s.started = true;
+            } catch (const std::system_error&) {
+                s.stopping = true; // no thread: the writers make their pages present
+                return;
+            }
+        }
+    }
+    state_->wake.notify_one();
+}
+
+void HugePages::Presenter::release()
+{
+    std::unique_lock<std::mutex> g(state_->lock);
+    state_->lane.fill(Lane{});
+    state_->idle.wait(g, [&] { return !state_->busy; });
+}
+
+void HugePages::Presenter::stop()
+{
+    {
+        std::unique_lock<std::mutex> g(state_->lock);
+        state_->lane.fill(Lane{});
+        state_->stopping = true;
+        state_->idle.wait(g, [&] { return !state_->busy; });
+    }
+    state_->wake.notify_one();
+}
+
+void HugePages::Presenter::serve(std::shared_ptr<State> state)
+{
+    State& s = *state;
+    std::unique_lock<std::mutex> g(s.lock);
+    for (std::size_t turn = 0;; ++turn) {
+        Lane* l = nullptr;
+        s.wake.wait(g, [&] {
+            // The lanes take turns, a huge page at a time, so that their
+            // writers find their pages present alike.
+            for (std::size_t k = 0; k < lanes && !l; ++k) {
+                Lane& c = s.lane[(turn + k) % lanes];
+                if (c.next < c.end)
+                    l = &c;
+            }
+            return s.stopping || l;
+        });
+        if (s.stopping)
+            return;
+        char* const from = l->base + l->next;
+        const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(from);
+        const std::size_t n = std::min(l->end - l->next, std::size_t(((at + kHuge) & ~(kHuge - 1)) - at));
+        l->next += n;
+        s.busy = true;
+        g.unlock();
+        populate(from, n);
+        g.lock();
+        s.busy = false;
+        s.idle.notify_all();
+    }
 }
 
 void* HugePages::allocate(std::size_t bytes)

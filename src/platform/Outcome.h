@@ -46,6 +46,11 @@ public:
     Kind kind() const { return kind_; }
     bool ok() const { return kind_ == Kind::Done; }
     bool isFailure() const { return kind_ == Kind::Failed || kind_ == Kind::Empty; }
+    // Whether the user must be told with an alert: a failure, or a done
+    // outcome with a warning (a document opened with a part left out). A
+    // macro run counts these among its failures, so a headless run that met
+    // one ends with status 1.
+    bool isReported() const { return kind_ == Kind::Failed || (kind_ == Kind::Done && !message_.isEmpty()); }
     const QString& title() const { return title_; }
     const QString& message() const { return message_; }
     int code() const { return code_; }

@@ -192,10 +192,12 @@ public:
             && within(first_.y, before_.low, before_.high) && within(before_.last, low_.y, high_.y);
         if (aKept)
             out_.push_back({a->x, a->y, false, line_});
+        const auto across = std::uint32_t(std::min<std::size_t>(b->i - a->i, UINT32_MAX));
         if (bKept)
-            out_.push_back({b->x, b->y, false, false, span});
+            out_.push_back({b->x, b->y, false, false, span, 0, span ? across : 0});
         if (last_.i != first_.i)
-            out_.push_back({last_.x, last_.y, false, line_ && bKept, span && !bKept});
+            out_.push_back(
+                {last_.x, last_.y, false, line_ && bKept, span && !bKept, 0, span && !bKept ? across : 0});
         before_ = {span && columns_.pixels, lo_, hi_, low_.y, high_.y, last_.y};
     }
 
@@ -471,6 +473,33 @@ Weight::Weight(const Columns& columns, double width, Strokes strokes)
     spanEnds = (perSegment_ && pen > 1 ? pen + 1 : pen) / 2 / scale_;
 }
 
+double Weight::runPen(std::uint32_t points, double length, std::uint32_t across, double height) const
+{
+    if (!(scale_ > 0) || points < 2)
+        return 0;
+    const double along = std::max(length * scale_, 1.0);
+    const bool stroked = across > 0 && strokesSpan(across, height);
+    if (perSegment_)
+        return (stroked && denseSpan(across)) || stacks(points, length) ? stacked : 0;
+    if (pen > 1)
+        return 0;
+    // The thin-line stroker shades a pixel once for each segment through
+    // it that does not follow on from the one before: a column many cross
+    // stacks as segments stroked one by one do.
+    if (stroked)
+        return (pen + 1.125) / scale_;
+    // Measured on the raster engine, a path of one pixel's pen through n
+    // points to a pixel of line has as many dark pixels as a path through
+    // few points with a pen of about 0.93 pixel at two, 0.83 at eight, 0.68
+    // at sixty-four. The widths come in 32nds, so that the runs share a few
+    // paths.
+    const double perPixel = double(points - 1) / along;
+    if (perPixel < 2)
+        return 0;
+    const double thinned = std::clamp(0.98 - 0.05 * std::log2(perPixel), 0.5, 1.0);
+    return std::round(pen * thinned * 32) / 32 / scale_;
+}
+
 bool Weight::stacks(std::uint32_t points, double length) const
 {
     // Measured on the raster engine: up to about four points to a pixel of
@@ -487,14 +516,15 @@ Bands::Bands(const Columns& columns, const Weight& weight, const QRectF& guard)
 {
 }
 
-void Bands::add(QPointF a, QPointF b)
+void Bands::add(QPointF a, QPointF b, bool stroked)
 {
+    const double half = stroked ? 0 : half_;
     if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y()))
         return;
     const double c = std::floor(a.x() * columns_.scale + columns_.offset);
-    double left = std::min((c - columns_.offset) / columns_.scale, std::min(a.x(), b.x()) - half_);
-    double right = std::max((c + 1 - columns_.offset) / columns_.scale, std::max(a.x(), b.x()) + half_);
-    double bottom = std::min(a.y(), b.y()) - half_, top = std::max(a.y(), b.y()) + half_;
+    double left = std::min((c - columns_.offset) / columns_.scale, std::min(a.x(), b.x()) - half);
+    double right = std::max((c + 1 - columns_.offset) / columns_.scale, std::max(a.x(), b.x()) + half);
+    double bottom = std::min(a.y(), b.y()) - half, top = std::max(a.y(), b.y()) + half;
     // Cut to the guard: the part that can be seen stays as it was.
     left = std::clamp(left, guard_.left(), guard_.right());
     right = std::clamp(right, guard_.left(), guard_.right());

@@ -81,6 +81,9 @@ struct Vertex {
     // Of the first vertex of a run: how many points the run stands for
     // (0 on the others).
     std::uint32_t points = 0;
+    // Of a span: how many points lie from its column's lowest vertex to the
+    // highest, or back (one where a single segment crosses the column).
+    std::uint32_t across = 0;
 };
 
 // How heavy a line through many points per pixel comes out. Every segment
@@ -88,7 +91,11 @@ struct Vertex {
 // the pixels around it; where a pixel's worth of line holds many points
 // those little inks stack up, and the line through every point is about a
 // pixel wider than its pen. The points kept there are drawn with that wider
-// pen. A line stroked as one path is filled once and stacks nothing.
+// pen. A line stroked as one path is filled once and stacks nothing; but a
+// pen of a device pixel or less is drawn by the raster engine's thin-line
+// stroker, which shades each pixel of a path once from the first segment
+// that reaches it: where a pixel holds many points the line comes out
+// lighter, as a thinner pen would draw it.
 struct Weight {
     enum class Strokes { OnePath, PerSegment };
     // A pen `width` view points wide (0: the device's thinnest) on the
@@ -98,13 +105,39 @@ struct Weight {
     double pen = 0; // device pixels, one at the least
     double stacked = 0; // the pen of a stacked run, view points
     double spanEnds = 0; // how far the ink of a span reaches beyond its ends, view points
+    // The ink of a dense column is the region its points fill, widened all
+    // round by half the stacked pen. A band of its rectangle, reaching that
+    // far beyond it, draws that where the column is filled, or where the
+    // rectangle is all a single segment crosses. Where many segments cross a
+    // short column, they fill a slanted strip of it, whose corners such a
+    // band would cover: the span of a pen wider than a pixel (and of a thin
+    // pen's one path, which draws few of them) is stroked as well, with the
+    // pen of its run, over a band of the bare rectangle. A tall one is left
+    // to the band: strokes over many pixel rows that overlap one another
+    // cost the raster engine the square of their number on each row.
+    // `across`: the points from the column's lowest to its highest;
+    // `height` in view points.
+    bool strokesSpan(std::uint32_t across, double height) const
+    {
+        return scale_ > 0 && (perSegment_ ? pen > 1 : pen <= 1 && denseSpan(across))
+            && height * scale_ <= std::max(64.0, 16 * pen);
+    }
 
-    // A run of `points` points whose kept vertices lie `length` view points
-    // apart along the line: stacked where it holds several points to each
-    // device pixel.
+    // The pen of a run of `points` points whose kept vertices lie `length`
+    // view points apart along the line, in view points, where it differs
+    // from the line's own: 0 where it does not. A run holding a span that
+    // is stroked is judged by the points across it (`across`, 0 where it
+    // holds none; the span `height` view points high).
+    double runPen(std::uint32_t points, double length, std::uint32_t across, double height) const;
+
+    // A run stacks where it holds several points to each device pixel.
     bool stacks(std::uint32_t points, double length) const;
 
 private:
+    // The segments of a dense column cross each of its pixels about a third
+    // of its points' times; stacked from about four.
+    static bool denseSpan(std::uint32_t across) { return across >= 12; }
+
     double scale_ = 0; // device pixels per view point
     bool perSegment_ = false;
 };
@@ -159,8 +192,9 @@ public:
     // view points) is cut off.
     Bands(const Columns& columns, const Weight& weight, const QRectF& guard);
 
-    // The span between view points a and b, in one pixel column.
-    void add(QPointF a, QPointF b);
+    // The span between view points a and b, in one pixel column; the bare
+    // rectangle of a span that is stroked as well.
+    void add(QPointF a, QPointF b, bool stroked = false);
     // Fills what was added with the colour and starts anew.
     void fill(QPainter& painter, const QColor& color);
 

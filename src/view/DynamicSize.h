@@ -28,6 +28,8 @@ public:
     DynamicSize(const QString& text, const ManagerServices* services);
 
     bool valid() const { return valid_; }
+    // Why the text is not valid: the expression's message.
+    QString error() const { return expression_.errortext(); }
     // The size at a point; only meaningful when valid().
     double value(const Point& point);
 

@@ -12,9 +12,12 @@
 
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -115,6 +118,139 @@ private:
     QPainter painter_;
 };
 
+// The paths of the pens the runs of a dense line are drawn with, besides
+// the line's own: round caps and joins, one path to each pen.
+class RunPaths {
+public:
+    explicit RunPaths(const QRectF& guard)
+            : guard_(guard)
+    {
+    }
+
+    ClippedPath& forPen(double width)
+    {
+        for (Pen& pen : pens_)
+            if (pen.path->lineWidth() == width)
+                return *pen.clipped;
+        Pen pen;
+        pen.path = std::make_unique<BezierPath>();
+        pen.path->setLineCapStyle(Qt::RoundCap);
+        pen.path->setLineJoinStyle(Qt::RoundJoin);
+        pen.path->setLineWidth(width);
+        pen.clipped = std::make_unique<ClippedPath>(*pen.path, guard_);
+        pens_.push_back(std::move(pen));
+        return *pens_.back().clipped;
+    }
+
+    // A segment to p went onto `into`, one of these paths. The segments
+    // across dense columns overlap one another over their whole height: a
+    // path of many of them costs the raster engine far more than strokes of
+    // a few at a time, and with round caps and joins the pieces cover what
+    // the whole covers.
+    void added(ClippedPath& into, QPointF p, QPainter& painter, const QColor& color)
+    {
+        for (Pen& pen : pens_) {
+            if (pen.clipped.get() != &into)
+                continue;
+            if (++pen.segments >= kBatch) {
+                pen.path->stroke(painter, color);
+                pen.path->removeAllPoints();
+                pen.segments = 0;
+                into.moveTo(p);
+            }
+            return;
+        }
+    }
+
+    void stroke(QPainter& painter, const QColor& color)
+    {
+        for (const Pen& pen : pens_)
+            if (!pen.path->isEmpty())
+                pen.path->stroke(painter, color);
+    }
+
+private:
+    static constexpr int kBatch = 4;
+    struct Pen {
+        std::unique_ptr<BezierPath> path;
+        std::unique_ptr<ClippedPath> clipped;
+        int segments = 0;
+    };
+    QRectF guard_;
+    std::vector<Pen> pens_;
+};
+
+// Twice the signed area of a polygon.
+double turning(const std::vector<QPointF>& points)
+{
+    double sum = 0;
+    for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++)
+        sum += points[j].x() * points[i].y() - points[i].x() * points[j].y();
+    return sum;
+}
+
+// Adds the polygon cut to the rectangle, turning the positive way round:
+// pieces so added are filled, under the winding rule, wherever any of them
+// lies, however they overlap.
+void addPositive(QPainterPath& path, std::vector<QPointF>& polygon, const QRectF& cut)
+{
+    ClippedPath::clipPolygon(polygon, cut);
+    if (polygon.size() < 3)
+        return;
+    if (turning(polygon) < 0)
+        std::reverse(polygon.begin(), polygon.end());
+    path.addPolygon(QPolygonF(QList<QPointF>(polygon.begin(), polygon.end())));
+    path.closeSubpath();
+}
+
+// An area through points whose x runs one way, closed down to the baseline
+// at both ends, and its outline `pen` wide, as one shape to fill once: the
+// parts of the area between the baseline's crossings, and a rectangle along
+// each side of the outline reaching half the pen beyond its ends. Empty
+// where x turns back (the area's own winding is then no union of parts).
+QPainterPath areaCoveredOnce(const std::vector<QPointF>& pts, double pen, const QRectF& cut)
+{
+    QPainterPath shape;
+    const std::size_t n = pts.size();
+    if (n < 4)
+        return shape;
+    int way = 0;
+    for (std::size_t i = 2; i + 1 < n; ++i) {
+        const double dx = pts[i].x() - pts[i - 1].x();
+        const int step = dx > 0 ? 1 : dx < 0 ? -1 : 0;
+        if (step != 0 && way != 0 && step != way)
+            return shape;
+        way = step != 0 ? step : way;
+    }
+    shape.setFillRule(Qt::WindingFill);
+    const double base = pts.front().y();
+    std::vector<QPointF> part{pts.front()};
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        const QPointF a = pts[i - 1], b = pts[i];
+        if (i > 1 && (a.y() - base) * (b.y() - base) < 0) {
+            const QPointF cross(a.x() + (b.x() - a.x()) * (base - a.y()) / (b.y() - a.y()), base);
+            part.push_back(cross);
+            addPositive(shape, part, cut);
+            part.assign(1, cross);
+        }
+        part.push_back(b);
+    }
+    part.push_back(pts.back());
+    addPositive(shape, part, cut);
+
+    const double half = pen / 2;
+    std::vector<QPointF> side(4);
+    for (std::size_t i = 0; i < n; ++i) {
+        const QPointF a = pts[i], b = pts[(i + 1) % n];
+        const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
+        const QPointF along = length > 0 ? (b - a) * (half / length) : QPointF(half, 0);
+        const QPointF across(-along.y(), along.x());
+        side = {a - along - across, b + along - across, b + along + across, a - along + across};
+        addPositive(shape, side, cut);
+    }
+    return shape;
+}
+
 } // namespace
 
 void VexaView::plotArea(const DataBuffer& b)
@@ -158,7 +294,18 @@ void VexaView::plotArea(const DataBuffer& b)
     pl.setLineJoinStyle(Qt::RoundJoin);
     pl.setLineWidth(1);
     pl.setLineDash(QList<double>(), 0);
-    ClippedPath(pl, guard(1, false)).polygon(pts.data(), int(pts.size()));
+    const QRectF cut = guard(1, false);
+    if (layer.color().alpha() != 255) {
+        // Drawn on directly (PDF, EPS, a printer): where the data let, fill
+        // and outline are one shape, filled once.
+        const QPainterPath once = areaCoveredOnce(pts, 1, cut);
+        if (!once.isEmpty()) {
+            layer.painter().fillPath(once, layer.color());
+            bands.fill(layer.painter(), layer.color());
+            return;
+        }
+    }
+    ClippedPath(pl, cut).polygon(pts.data(), int(pts.size()));
     pl.fill(layer.painter(), layer.color());
     pl.stroke(layer.painter(), layer.color());
     pl.removeAllPoints();
@@ -263,47 +410,51 @@ void VexaView::plotLine(const DataBuffer& b, bool onePath)
             at.emplace_back(xm(v.x), ym(v.y));
 
         // Runs of many points to a pixel are drawn with the pen their
-        // stacked strokes make, on a path of their own.
+        // strokes make, on paths of their own.
         const DenseLine::Weight weight(columns, b.style.linewidth,
                                        onePath ? DenseLine::Weight::Strokes::OnePath
                                                : DenseLine::Weight::Strokes::PerSegment);
-        BezierPath heavy;
-        heavy.setLineCapStyle(Qt::RoundCap);
-        heavy.setLineJoinStyle(Qt::RoundJoin);
-        heavy.setLineWidth(weight.stacked);
-        ClippedPath heavyPath(heavy, guard(weight.stacked, false));
+        RunPaths runPaths(guard(std::max(weight.stacked, b.style.linewidth), false));
         DenseLine::Bands bands(columns, weight, guard(weight.stacked, false));
-        bool stacked = false;
+        ClippedPath* into = &path; // the path of the run
         ClippedPath* open = nullptr; // the path whose line ends at the vertex before
         for (std::size_t k = 0; k < kept.size(); ++k) {
             const DenseLine::Vertex& v = kept[k];
             const QPointF p = at[k];
             if (v.points > 0) {
                 // A run begins: how far its kept vertices lie apart.
-                double length = 0;
-                for (std::size_t j = k + 1; j < kept.size() && kept[j].points == 0; ++j)
+                double length = 0, spanHeight = 0;
+                std::uint32_t across = 0;
+                for (std::size_t j = k + 1; j < kept.size() && kept[j].points == 0; ++j) {
                     length += std::hypot(at[j].x() - at[j - 1].x(), at[j].y() - at[j - 1].y());
-                stacked = weight.stacks(v.points, length);
+                    if (kept[j].across > across) {
+                        across = kept[j].across;
+                        spanHeight = std::fabs(at[j].y() - at[j - 1].y());
+                    }
+                }
+                const double pen = weight.runPen(v.points, length, across, spanHeight);
+                into = pen > 0 ? &runPaths.forPen(pen) : &path;
             }
             const bool banded = v.span && columns.pixels;
+            const bool stroked = banded && weight.strokesSpan(v.across, std::fabs(p.y() - at[k - 1].y()));
             if (banded)
-                bands.add(at[k - 1], p);
-            if (v.start || v.spanned || banded) {
+                bands.add(at[k - 1], p, stroked);
+            if (v.start || v.spanned || (banded && !stroked)) {
                 open = nullptr;
                 continue;
             }
-            ClippedPath& into = stacked ? heavyPath : path;
-            if (open != &into)
-                into.moveTo(at[k - 1]);
-            into.lineTo(p);
-            open = &into;
+            if (open != into)
+                into->moveTo(at[k - 1]);
+            into->lineTo(p);
+            open = into;
             // Cut anywhere: with round caps and joins, the pieces cover
             // what the whole line covers.
             if (open == &path && strokeBatch())
                 path.moveTo(p);
+            else if (open != &path && stroked)
+                runPaths.added(*open, p, *gc_, color);
         }
-        if (!heavy.isEmpty())
-            heavy.stroke(*gc_, color);
+        runPaths.stroke(*gc_, color);
         bands.fill(*gc_, color);
     } else {
         using Point = DenseLine::LineRules::Point;

@@ -2,6 +2,7 @@
 // that quit when their options are done, with the exit status telling
 // whether the options worked.
 
+#include "platform/PropertyList.h"
 #include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 
@@ -243,6 +244,71 @@ TEST_F(HeadlessRun, FailuresAreReportedTheRunGoesOnAndTheStatusTellsOfThem)
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("finished with 2 failures"))) << r.err.toStdString();
+}
+
+// What each kind of outcome does to the status of a run nobody watches: a
+// failure, or a document opened with a part left out and its warning, fails
+// the run; a notice told in passing (lines an import left out) does not; a
+// question nobody can answer (input) cancels the run, which fails it too,
+// while ask goes on with its first button.
+TEST_F(HeadlessRun, EachKindOfOutcomeGivesTheRunItsStatus)
+{
+    const QString dir = TestSupport::scratchDir() + QStringLiteral("/outcomes");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    ASSERT_FALSE(scratchFile(QStringLiteral("outcomes/units.txt"),
+                             "1 2\n2 20,5 \xC2\xB0"
+                             "C\n")
+                     .isEmpty());
+    // A document of two buffers with a third that is no buffer: the two are
+    // read, the third is left out with a warning.
+    QFile fixture(QStringLiteral(VEXA_FIXTURES "/documents/xml-31.vexa"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    std::optional<PropertyList::Value> root = PropertyList::read(fixture.readAll());
+    ASSERT_TRUE(root && root->asDict());
+    PropertyList::Array& objects = *root->asDict()->find(QStringLiteral("$objects"))->asArray();
+    const PropertyList::Dict& top = *root->asDict()->find(QStringLiteral("$top"))->asDict();
+    const std::uint32_t list = top.find(QStringLiteral("buffer"))->asUid().value_or(0);
+    objects.push_back(PropertyList::Value::fromString(QStringLiteral("not a buffer")));
+    const std::uint32_t text = std::uint32_t(objects.size() - 1);
+    objects[list]
+        .asDict()
+        ->find(QStringLiteral("objects"))
+        ->asArray()
+        ->push_back(PropertyList::Value::fromUid(text));
+    ASSERT_FALSE(scratchFile(QStringLiteral("outcomes/damaged.vexa"), PropertyList::write(*root)).isEmpty());
+
+    const struct {
+        const char* what;
+        const char* commands;
+        int exitCode;
+        const char* out;
+        const char* err; // on standard error
+    } cases[] = {
+        {"done", "print after", 0, "after \n", nullptr},
+        {"a failure", "import missing.txt 0\nprint after", 1, "after \n", "finished with 1 failure"},
+        {"a document opened with a part left out", "open damaged.vexa\nprint after", 1, "after \n",
+         "File Open Warning: A buffer was damaged and left out"},
+        {"a notice of lines left out", "import units.txt 0\nprint after", 0, "after \n",
+         "1 line of \"units.txt\" was left out"},
+        {"an input nobody answers", "input 'value?'\nprint never", 1, "", "was cancelled before its end"},
+        {"ask goes on", "ask 'go on?'\nprint after", 0, "after \n", "Macro stopped!: go on?"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString macro
+            = scratchFile(QStringLiteral("outcomes/o%1.mac").arg(n++), QByteArray(c.commands) + "\n");
+        const ChildRun r = runProgram({"-m", macro, "-h", "yes", "-q", "yes"}, dir);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        EXPECT_EQ(r.out, QLatin1String(c.out));
+        if (c.err) {
+            EXPECT_TRUE(r.err.contains(QLatin1String(c.err))) << r.err.toStdString();
+        }
+        if (c.exitCode == 0) {
+            EXPECT_FALSE(r.err.contains(QStringLiteral("vexa: the macro file"))) << r.err.toStdString();
+        }
+    }
 }
 
 TEST_F(HeadlessRun, VersionAndTheExampleWithoutOptions)

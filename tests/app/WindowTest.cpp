@@ -3,13 +3,13 @@
 // glue (palette in step with the controller, toolbar switch, becoming
 // current, stored size, value read-out, closing, printing).
 
+#include "app/AlertQuestions.h"
 #include "app/ApplicationController.h"
 #include "app/DocumentWindowQt.h"
 #include "app/ExampleGraph.h"
 #include "app/Manager.h"
 #include "app/PreferencesWindow.h"
 #include "io/AsciiImport.h"
-#include "macro/AlertQuestions.h"
 #include "model/DataBuffer.h"
 #include "model/VexaDocument.h"
 #include "platform/Alert.h"

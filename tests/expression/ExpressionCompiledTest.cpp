@@ -66,7 +66,7 @@ Outcome evaluate(const char* text, bool compiled)
         const double v = compiled ? ex.resultValue() : ex.resultValueReparsed();
         run.values.push_back(v);
         run.failed.push_back(ex.failed());
-        run.errors.push_back(ex.failed() ? Expression::errortext().toStdString() : std::string());
+        run.errors.push_back(ex.failed() ? ex.errortext().toStdString() : std::string());
     }
     run.values.push_back(std::rand()); // the generator is left in the same state
     ExpressionDocumentFunctions::install(nullptr);

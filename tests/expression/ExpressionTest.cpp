@@ -126,8 +126,7 @@ TEST(Expression, EvaluatesTheLanguage)
         Expression ex;
         ex.setNoError();
         defineVariables(ex);
-        ASSERT_TRUE(ex.parse(QString::fromLatin1(c.text)))
-            << c.text << ": " << Expression::errortext().toStdString();
+        ASSERT_TRUE(ex.parse(QString::fromLatin1(c.text))) << c.text << ": " << ex.errortext().toStdString();
         expectSame(ex.resultValue(), c.expected, c.text);
         EXPECT_FALSE(ex.failed()) << c.text;
     }
@@ -206,7 +205,7 @@ TEST(Expression, BadTextFailsWithItsMessage)
         const QString text = QString::fromLatin1(c.text);
         EXPECT_FALSE(ex.parse(text)) << c.text;
         EXPECT_TRUE(ex.failed()) << c.text;
-        EXPECT_EQ(Expression::errortext().toStdString(), c.message) << c.text;
+        EXPECT_EQ(ex.errortext().toStdString(), c.message) << c.text;
         EXPECT_EQ(ex.err(), QString::fromLatin1(c.message) + " in " + text) << c.text;
     }
 }
@@ -218,7 +217,7 @@ TEST(Expression, NulEndsTheInputAndNonAsciiTextFailsWithAMessage)
     EXPECT_FALSE(nul.parse(QString::fromLatin1("1\0"
                                                "2",
                                                3))); // the line end after the NUL is never seen
-    EXPECT_EQ(Expression::errortext(), "syntax error");
+    EXPECT_EQ(nul.errortext(), "syntax error");
 
     Expression ex;
     ex.setNoAlert();
@@ -228,14 +227,18 @@ TEST(Expression, NulEndsTheInputAndNonAsciiTextFailsWithAMessage)
     EXPECT_EQ(ex.expr(), nullptr);
     ex.resultValue();
     EXPECT_TRUE(ex.failed());
-    EXPECT_EQ(Expression::errortext(), "non-ASCII character");
+    EXPECT_EQ(ex.errortext(), "non-ASCII character");
 }
 
-TEST(Expression, FailedParseShowsTheAlertWithTheTextAsTyped)
+// The parse shows nothing itself: its outcome is the alert the caller
+// presents.
+TEST(Expression, FailedParseGivesTheAlertWithTheTextAsTyped)
 {
     ScriptedAlerts alerts;
     Expression shown;
     EXPECT_FALSE(shown.parse("1,5,"));
+    EXPECT_TRUE(alerts.requests().empty());
+    Alert::show(shown.outcome());
     ASSERT_EQ(alerts.requests().size(), 1u);
     EXPECT_EQ(alerts.requests()[0].title, "Expression Error");
     EXPECT_EQ(alerts.requests()[0].message, "syntax error\nin 1,5,");
@@ -247,17 +250,21 @@ TEST(Expression, FailedParseShowsTheAlertWithTheTextAsTyped)
     quiet.setNoError();
     EXPECT_FALSE(quiet.parse("q"));
     EXPECT_TRUE(quiet.err().isEmpty());
+    EXPECT_EQ(quiet.outcome(), Outcome::done());
 
     Expression noPanel;
     noPanel.setNoAlert();
     EXPECT_FALSE(noPanel.parse("q"));
     EXPECT_EQ(noPanel.err(), "Undefined variable: q in q");
+    Alert::show(noPanel.outcome());
     EXPECT_EQ(alerts.requests().size(), 1u);
+    EXPECT_TRUE(noPanel.outcome().isFailure());
 
     // A later good parse clears err.
     noPanel.setVar("q", 2);
     EXPECT_TRUE(noPanel.parse("q"));
     EXPECT_TRUE(noPanel.err().isEmpty());
+    EXPECT_EQ(noPanel.outcome(), Outcome::done());
 }
 
 TEST(Expression, UndefinedNameStandsForSlotZeroUntilDefined)
@@ -274,7 +281,7 @@ TEST(Expression, UndefinedNameStandsForSlotZeroUntilDefined)
     EXPECT_FALSE(ex.parse("z * 2"));
     EXPECT_EQ(ex.resultValue(), 14);
     EXPECT_TRUE(ex.failed());
-    EXPECT_EQ(Expression::errortext(), "Undefined variable: z");
+    EXPECT_EQ(ex.errortext(), "Undefined variable: z");
 
     ex.setVar("z", 4);
     EXPECT_EQ(ex.resultValue(), 8);
@@ -396,9 +403,9 @@ TEST(Expression, AnyLengthParsesAndDeepNestingExhaustsTheStack)
     Expression deep;
     deep.setNoAlert();
     EXPECT_FALSE(deep.parse(nested(10000)));
-    EXPECT_EQ(Expression::errortext(), "memory exhausted");
+    EXPECT_EQ(deep.errortext(), "memory exhausted");
     EXPECT_FALSE(deep.parse(QString(100000, '-') + "1"));
-    EXPECT_EQ(Expression::errortext(), "memory exhausted");
+    EXPECT_EQ(deep.errortext(), "memory exhausted");
 }
 
 } // namespace

@@ -197,27 +197,32 @@ TEST_F(EPICSImportTest, RefusalsSayWhyAndChangeNothing)
 TEST_F(EPICSImportTest, ControllerReadsValuesAndShowsFailures)
 {
     Manager m;
+    // A macro run hands what the controller came to back to it to present.
+    const auto presented = [&m](const Outcome& outcome) {
+        m.present(outcome);
+        return outcome.ok();
+    };
     m.epicsTimeout(0.5);
     EXPECT_EQ(m.epicstimeout, 0.5);
     m.epicsAddrList(server.addressList());
-    EXPECT_TRUE(m.epicsMaxArray(QStringLiteral("65536")));
+    EXPECT_TRUE(presented(m.epicsMaxArray(QStringLiteral("65536"))));
     {
         ScriptedAlerts alerts;
-        EXPECT_FALSE(m.epicsMaxArray(QStringLiteral("lots")));
+        EXPECT_FALSE(presented(m.epicsMaxArray(QStringLiteral("lots"))));
         ASSERT_EQ(alerts.requests().size(), 1u);
         EXPECT_EQ(alerts.requests()[0].title, QStringLiteral("EPICS Error"));
         EXPECT_STREQ(std::getenv("EPICS_CA_MAX_ARRAY_BYTES"), "65536");
     }
     {
         ScriptedAlerts alerts;
-        EXPECT_TRUE(m.epicsSetVar(QStringLiteral("t"), QStringLiteral("vexa:temp")));
+        EXPECT_TRUE(presented(m.epicsSetVar(QStringLiteral("t"), QStringLiteral("vexa:temp"))));
         EXPECT_EQ(m.GV.value(QStringLiteral("t")), 21.5);
         EXPECT_TRUE(alerts.requests().empty());
     }
     {
         ScriptedAlerts alerts;
         m.GV.insert(QStringLiteral("t"), 7);
-        EXPECT_FALSE(m.epicsSetVar(QStringLiteral("t"), QStringLiteral("vexa:nobody")));
+        EXPECT_FALSE(presented(m.epicsSetVar(QStringLiteral("t"), QStringLiteral("vexa:nobody"))));
         EXPECT_EQ(m.GV.value(QStringLiteral("t")), 7.0);
         ASSERT_EQ(alerts.requests().size(), 1u);
         EXPECT_EQ(alerts.requests()[0].title, QStringLiteral("EPICS Error"));
@@ -227,11 +232,11 @@ TEST_F(EPICSImportTest, ControllerReadsValuesAndShowsFailures)
     {
         ScriptedAlerts alerts;
         VexaDocument doc;
-        EXPECT_FALSE(m.importEPICS(doc, QStringLiteral("vexa:x10"), QStringLiteral("vexa:y11")));
+        EXPECT_FALSE(presented(m.importEPICS(doc, QStringLiteral("vexa:x10"), QStringLiteral("vexa:y11"))));
         ASSERT_EQ(alerts.requests().size(), 1u);
         EXPECT_EQ(alerts.requests()[0].message, QStringLiteral("Number of datapoints in X and Y differ"));
         EXPECT_TRUE(doc.DB.empty());
-        EXPECT_TRUE(m.importEPICS(doc, QStringLiteral("vexa:wave10"), QString()));
+        EXPECT_TRUE(presented(m.importEPICS(doc, QStringLiteral("vexa:wave10"), QString())));
         EXPECT_EQ(doc.DB.size(), 1u);
         EXPECT_EQ(alerts.requests().size(), 1u);
     }
@@ -240,7 +245,7 @@ TEST_F(EPICSImportTest, ControllerReadsValuesAndShowsFailures)
         // raise it.
         ScriptedAlerts alerts;
         VexaDocument doc;
-        EXPECT_FALSE(m.importEPICS(doc, QStringLiteral("vexa:wave100000"), QString()));
+        EXPECT_FALSE(presented(m.importEPICS(doc, QStringLiteral("vexa:wave100000"), QString())));
         ASSERT_EQ(alerts.requests().size(), 1u);
         EXPECT_EQ(alerts.requests()[0].title, QStringLiteral("EPICS Error"));
         EXPECT_TRUE(alerts.requests()[0].message.endsWith(

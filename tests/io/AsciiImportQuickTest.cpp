@@ -70,6 +70,29 @@ struct Imported {
     QString unseenSeparator;
 };
 
+bool sameBits(const std::vector<double>& a, const std::vector<double>& b)
+{
+    return a.size() == b.size()
+        && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+}
+
+void expectSame(const Imported& all, const Imported& one)
+{
+    EXPECT_EQ(all.ok, one.ok);
+    EXPECT_EQ(all.why, one.why);
+    EXPECT_EQ(all.leftOut, one.leftOut);
+    EXPECT_EQ(all.unseenSeparator, one.unseenSeparator);
+    ASSERT_EQ(all.columns.size(), one.columns.size());
+    for (size_t i = 0; i < all.columns.size(); ++i)
+        EXPECT_TRUE(sameBits(all.columns[i], one.columns[i]))
+            << "buffer " << i / 4 << " column " << i % 4 << " has " << all.columns[i].size() << " vs "
+            << one.columns[i].size() << " values";
+    // The extents the import gives are rescale()'s, bit for bit.
+    EXPECT_TRUE(sameBits(all.extents, one.extents));
+    EXPECT_TRUE(sameBits(all.extents, all.rescaled));
+    EXPECT_TRUE(sameBits(one.extents, one.rescaled));
+}
+
 Imported import(const QString& path, const Options& base)
 {
     Options o = base;
@@ -93,12 +116,6 @@ Imported import(const QString& path, const Options& base)
         }
     }
     return r;
-}
-
-bool sameBits(const std::vector<double>& a, const std::vector<double>& b)
-{
-    return a.size() == b.size()
-        && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
 }
 
 void expectSameReading(const std::string& text, const Options& options, const std::string& what)
@@ -605,19 +622,46 @@ TEST(AsciiImportQuick, ReadsALargeFileOnAllThreadsAsOnOne)
             ParallelRanges::ThreadLimit limit(1);
             one = import(path, o);
         }
-        EXPECT_EQ(all.ok, one.ok);
-        EXPECT_EQ(all.why, one.why);
-        EXPECT_EQ(all.leftOut, one.leftOut);
-        EXPECT_EQ(all.unseenSeparator, one.unseenSeparator);
-        ASSERT_EQ(all.columns.size(), one.columns.size());
-        for (size_t i = 0; i < all.columns.size(); ++i)
-            EXPECT_TRUE(sameBits(all.columns[i], one.columns[i]))
-                << "buffer " << i / 4 << " column " << i % 4 << " has " << all.columns[i].size() << " vs "
-                << one.columns[i].size() << " values";
-        // The extents the import gives are rescale()'s, bit for bit.
-        EXPECT_TRUE(sameBits(all.extents, one.extents));
-        EXPECT_TRUE(sameBits(all.extents, all.rescaled));
-        EXPECT_TRUE(sameBits(one.extents, one.rescaled));
+        expectSame(all, one);
+    }
+}
+
+// The number of threads an import takes follows the size of the text (none
+// for a small file), and how it is cut into pieces, rounds and parts
+// follows both: on each side of where those change, and on any number of
+// threads, a file gives the same buffers, extents and notices bit for bit.
+TEST(AsciiImportQuick, EveryThreadCountReadsTextsAroundItsLimitsAlike)
+{
+    ScriptedAlerts alerts;
+    constexpr size_t kPart = 256 * 1024; // the least text a thread takes
+    constexpr size_t kPiece = size_t(4) << 20; // the text read at a time
+    const size_t sizes[] = {2 * kPart - 200,  2 * kPart + 200,      4 * kPart, kPiece - 200, kPiece + 200,
+                            2 * kPiece + 200, 3 * kPiece / 2 + 5000};
+    const size_t limits[] = {2, 3, 5, size_t(-1)};
+    for (const size_t size : sizes) {
+        // A line left out near the start, one near the end, and plain rows.
+        const QString path = writeScratch(QStringLiteral("limits.txt"),
+                                          largeText(size,
+                                                    {{0.01, "5 \xCE\xA9"},
+                                                     {0.97, "1 2 3"},
+                                                     {0.98,
+                                                      "20,5 \xC2\xB0"
+                                                      "C"}},
+                                                    "7 8"));
+        Options o;
+        o.noTime = true;
+        Imported one;
+        {
+            ParallelRanges::ThreadLimit limit(1);
+            one = import(path, o);
+        }
+        ASSERT_TRUE(one.ok);
+        EXPECT_EQ(one.leftOut.lines, 2u);
+        for (const size_t most : limits) {
+            SCOPED_TRACE(testing::Message() << size << " bytes on at most " << most << " threads");
+            ParallelRanges::ThreadLimit limit(most);
+            expectSame(import(path, o), one);
+        }
     }
 }
 

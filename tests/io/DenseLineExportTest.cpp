@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -113,5 +114,103 @@ TEST_F(DenseLineExportTest, BothSpikesOfAMillionPointsAreInEveryPicture)
         EXPECT_GE(inkNear(img, scale, kPoints / 2, 0), 96);
         EXPECT_EQ(inkNear(img, scale, kPoints / 2, 0.5), 0);
         EXPECT_EQ(inkNear(img, scale, kPoints / 2, -0.25), 0);
+    }
+}
+
+namespace {
+
+// Ink of each pixel of a PDF's page drawn at `dpi`, 0 (white) to 255.
+std::vector<int> pdfInk(VexaDocument& doc, const QString& path, double dpi, int& width)
+{
+    const Outcome saved = PictureExport::savePDF(doc, path);
+    EXPECT_TRUE(saved.ok()) << saved.message().toStdString();
+    std::unique_ptr<Poppler::Document> file = Poppler::Document::load(path);
+    if (!file)
+        return {};
+    file->setRenderHint(Poppler::Document::Antialiasing, true);
+    const QImage img = file->page(0)->renderToImage(dpi, dpi).convertToFormat(QImage::Format_RGB32);
+    width = img.width();
+    std::vector<int> ink;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            ink.push_back(255 - qGray(img.pixel(x, y)));
+    return ink;
+}
+
+} // namespace
+
+// A translucent area over dense data in a PDF is one even tone, as in a
+// picture made of pixels, and covers what the opaque area does: the outline
+// that widens it adds only what lies outside the fill. Where the outline's
+// inner half lay over the fill, a rim of twice the colour ran along it.
+TEST(DenseAreaExportTest, TranslucentAreasInAPdfAreOneEvenTone)
+{
+    struct Shape {
+        const char* name;
+        double level; // of the data's middle
+    };
+    for (const Shape& shape : {Shape{"above the baseline", 1}, Shape{"across the baseline", 0}}) {
+        SCOPED_TRACE(shape.name);
+        FakeManager manager;
+        VexaDocument doc;
+        VexaView view{QSizeF(300, 200), &manager};
+        doc.M = &manager;
+        doc.PV = &view;
+        view.setVexaDocument(&doc);
+        auto b = std::make_unique<DataBuffer>();
+        std::uint64_t s = 5;
+        for (int i = 0; i < 20000; ++i) {
+            s = s * 6364136223846793005ull + 1442695040888963407ull;
+            const double r = double(s >> 40) / double(1ull << 24);
+            b->addDoubleValue(i, shape.level + std::sin(i * 0.0008) + 0.3 * r);
+        }
+        b->rescale();
+        b->style.plotlines = 0;
+        b->style.plotarea = 1;
+        doc.DB.push_back(std::move(b));
+        doc.xmin1 = 0;
+        doc.xmax1 = 19999;
+        doc.ymin1 = -1.5;
+        doc.ymax1 = 2.5;
+        constexpr double dpi = 144;
+        DataBuffer& area = *doc.DB.front();
+        // The frame, ticks and numbers are left out where they lie.
+        int w = 0;
+        area.show = 0;
+        const std::vector<int> frame = pdfInk(doc, scratchPath(QStringLiteral("frame.pdf")), dpi, w);
+        area.show = 1;
+        area.style.fillcolor = Qt::black;
+        const std::vector<int> solid = pdfInk(doc, scratchPath(QStringLiteral("opaque.pdf")), dpi, w);
+        constexpr int alpha = 128;
+        area.style.fillcolor = QColor(0, 0, 0, alpha);
+        const std::vector<int> tone = pdfInk(doc, scratchPath(QStringLiteral("translucent.pdf")), dpi, w);
+        ASSERT_EQ(solid.size(), tone.size());
+        ASSERT_EQ(solid.size(), frame.size());
+        ASSERT_FALSE(solid.empty());
+        const int h = int(solid.size()) / w;
+        int inside = 0, off = 0, worst = 0, beyond = 0, short_ = 0;
+        for (int y = 1; y + 1 < h; ++y)
+            for (int x = 1; x + 1 < w; ++x) {
+                const std::size_t at = std::size_t(y * w + x);
+                bool full = true, clear = true;
+                for (int v = y - 1; v <= y + 1; ++v)
+                    for (int u = x - 1; u <= x + 1; ++u) {
+                        const std::size_t near = std::size_t(v * w + u);
+                        full = full && solid[near] == 255 && frame[near] == 0;
+                        clear = clear && solid[near] == 0;
+                    }
+                beyond += clear && tone[at] != 0;
+                short_ += frame[at] == 0 && solid[at] >= 224 && tone[at] < alpha - 16;
+                if (!full)
+                    continue;
+                ++inside;
+                const int d = std::abs(tone[at] - alpha);
+                worst = std::max(worst, d);
+                off += d > 4;
+            }
+        EXPECT_GT(inside, 10000);
+        EXPECT_EQ(off, 0) << "pixels of the area off its tone; the worst by " << worst;
+        EXPECT_EQ(beyond, 0) << "pixels inked beyond the opaque area";
+        EXPECT_EQ(short_, 0) << "pixels of the opaque area left light";
     }
 }

@@ -5,7 +5,7 @@
 
 #include "MacroFakes.h"
 
-#include "macro/AlertQuestions.h"
+#include "app/AlertQuestions.h"
 #include "platform/Alert.h"
 
 #include <gtest/gtest.h>

@@ -57,21 +57,21 @@ public:
         manager.PD = document;
         manager.MPD = main;
     }
-    VexaDocument* openDocument(const QString& path) override
+    OpenedDocument openDocument(const QString& path) override
     {
         auto d = std::make_unique<VexaDocument>();
         d->M = &manager;
         DocumentArchive::SubviewViews subviews;
-        // As the controller does: a refused file is shown as its alert.
+        // As the controller does: what the reader came to goes back to the
+        // run, which presents a refused file as its alert.
         const Outcome read = DocumentArchive::readFromFile(*d, path, subviews);
-        Alert::show(read);
         if (!read.ok())
-            return nullptr;
+            return {nullptr, read};
         for (auto& v : subviews)
             views.push_back(std::move(v));
         documents.push_back(std::move(d));
         attachView(*documents.back());
-        return documents.back().get();
+        return {documents.back().get(), read};
     }
     void performClose(VexaDocument* document) override
     {
@@ -97,26 +97,32 @@ public:
 
     void epicsTimeout(double seconds) override { requests << QStringLiteral("timeout %1").arg(seconds); }
     void epicsAddrList(const QString& list) override { requests << QStringLiteral("addrlist ") + list; }
-    bool epicsMaxArray(const QString& bytes) override
+    // A server that does not answer: the failure as the controller would
+    // hand it back (its alert is no part of these tests).
+    Outcome answer() const
+    {
+        return serverAnswers ? Outcome::done() : Outcome::empty(QStringLiteral("no answer"));
+    }
+    Outcome epicsMaxArray(const QString& bytes) override
     {
         requests << QStringLiteral("maxarray ") + bytes;
-        return serverAnswers;
+        return answer();
     }
-    bool epicsSetVar(const QString& name, const QString& variable) override
+    Outcome epicsSetVar(const QString& name, const QString& variable) override
     {
         requests << QStringLiteral("setvar %1 %2").arg(name, variable);
-        return serverAnswers;
+        return answer();
     }
-    bool importEPICS(VexaDocument&, const QString& x, const QString& y) override
+    Outcome importEPICS(VexaDocument&, const QString& x, const QString& y) override
     {
         requests << QStringLiteral("epics %1|%2").arg(x, y);
-        return serverAnswers;
+        return answer();
     }
-    bool importMySQL(VexaDocument&, const MySQLQuery& query) override
+    Outcome importMySQL(VexaDocument&, const MySQLQuery& query) override
     {
         lastQuery = query;
         requests << QStringLiteral("mysql");
-        return serverAnswers;
+        return answer();
     }
 };
 

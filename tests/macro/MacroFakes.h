@@ -1,13 +1,17 @@
 #pragma once
 
 // A scripted host for macro runs: a console that records what was written,
-// a document factory, the variable stores, and hooks a test can set.
+// a document factory, the variable stores, and hooks a test can set. What
+// the run presents, asks or beeps goes through the platform's Alert as the
+// application's does, so a test scripts it with ScriptedAlerts.
 
+#include "app/AlertQuestions.h"
 #include "macro/Macro.h"
 #include "macro/MacroCommandTable.h"
 #include "macro/MacroHost.h"
 #include "model/ManagerServices.h"
 #include "model/VexaDocument.h"
+#include "platform/Alert.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -54,6 +58,23 @@ public:
         return console.isEmpty() || console.endsWith(QLatin1Char('\n'));
     }
     void notice(VexaDocument*, const QString& text) override { notices << text; }
+    std::vector<Outcome> presented; // in order
+    void present(const Outcome& outcome) override
+    {
+        presented.push_back(outcome);
+        Alert::show(outcome);
+    }
+    int ask(const QString& title, const QString& message, const QStringList& buttons) override
+    {
+        return Alert::run(title, message, buttons);
+    }
+    std::optional<QString> askText(const QString& title, const QString& message,
+                                   const QString& defaultText) override
+    {
+        return Alert::input(title, message, defaultText);
+    }
+    void beep() override { Alert::beep(); }
+    Questions& questions() override { return AlertQuestions::instance(); }
     void consoleAppend(const QString& text, bool error) override
     {
         console += text;

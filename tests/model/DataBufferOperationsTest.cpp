@@ -431,7 +431,7 @@ TEST_F(DataBufferOperationsTest, CalcThatDoesNotParseChangesNoValue)
 {
     auto b = makeBuffer({{1, 5}});
     ScriptedAlerts alerts;
-    b->calc(CalcYError, QStringLiteral("x+"), {}, {}, nullptr);
+    Alert::show(b->calc(CalcYError, QStringLiteral("x+"), {}, {}, nullptr));
     EXPECT_EQ(b->Y, (Column{5}));
     EXPECT_EQ(b->EY, (Column{0})); // the zero errors stay
     EXPECT_TRUE(b->comment.isEmpty());

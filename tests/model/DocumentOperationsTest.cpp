@@ -296,7 +296,7 @@ TEST_F(DocumentOperationsTest, FunctionGeneratorRefusals)
                                {0.0, 1.0, std::numeric_limits<int>::min()}})
         Alert::show(doc.functionGenerator(0, from, to, n, QStringLiteral("x")));
     EXPECT_EQ(alerts.beeps(), 7);
-    doc.functionGenerator(0, 0, 1, 5, QStringLiteral("x+"));
+    Alert::show(doc.functionGenerator(0, 0, 1, 5, QStringLiteral("x+")));
     ASSERT_EQ(alerts.requests().size(), 1u);
     EXPECT_EQ(alerts.requests()[0].title, QStringLiteral("Expression Error"));
     // A count no buffer could hold is refused before anything is allocated.

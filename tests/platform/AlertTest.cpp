@@ -105,7 +105,8 @@ TEST(AlertInput, HandlersWithoutInputKeepWorkingAndNestedScriptsRestore)
 
 // An outcome becomes an alert only when there is something to tell: a
 // failure, or a notice that came with a success; as its own title and
-// message, with the one button "Ok", counted among the reports.
+// message, with the one button "Ok"; the same outcomes a macro run counts
+// among its failures (Outcome::isReported).
 TEST(AlertShow, ShowsFailuresAndNoticesOnly)
 {
     struct Case {
@@ -124,10 +125,9 @@ TEST(AlertShow, ShowsFailuresAndNoticesOnly)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScriptedAlerts alerts;
-        const int reports = Alert::reportsShown();
         EXPECT_EQ(Alert::show(c.outcome), c.shown);
         ASSERT_EQ(alerts.requests().size(), c.shown ? 1u : 0u);
-        EXPECT_EQ(Alert::reportsShown() - reports, c.shown ? 1 : 0);
+        EXPECT_EQ(c.outcome.isReported(), c.shown);
         if (c.shown) {
             EXPECT_EQ(alerts.requests()[0].title, c.outcome.title());
             EXPECT_EQ(alerts.requests()[0].message, c.outcome.message());

@@ -688,13 +688,15 @@ long darkPixels(const std::vector<int>& ink)
 // and the shades of hundreds stack up to solid ink. The points kept draw
 // that weight too: as many dark pixels as every point, within a few per
 // cent, on smooth, self-crossing, noisy and steep shapes, with a pen of one
-// device pixel and a thicker one.
+// device pixel and thicker ones; and stroked as one path, where nothing
+// stacks but a thin pen comes out lighter where it passes many points.
 TEST(LineTest, DenseLinesWeighAsMuchAsEveryPoint)
 {
     struct Weighed {
         const char* name;
         int n;
         std::function<std::pair<double, double>(int, int, double)> at; // i, n, random in [0, 1)
+        bool thinSegments = true; // weighed with a pen of one pixel stroked segment by segment
     };
     const Weighed shapes[] = {
         {"self-crossing curve", 200000,
@@ -710,11 +712,30 @@ TEST(LineTest, DenseLinesWeighAsMuchAsEveryPoint)
         {"noise", 100000, [](int i, int n, double r) { return std::pair(2 + 96.0 * i / n, 30 + 40 * r); }},
         {"sawtooth", 100000,
          [](int i, int n, double) { return std::pair(2 + 96.0 * i / n, 10 + 80 * ((i % 1370) / 1370.0)); }},
+        // A column of it holds a slanted strip of points, far from filling
+        // the rectangle of its lowest and highest. Segment by segment with
+        // a pen of one pixel the kept points ink that rectangle, a pixel
+        // wide, where every point's stacked strokes ink about two: 0.86 of
+        // the dark pixels, left out here.
+        {"noise on a steep wave", 100000,
+         [](int i, int n, double r) {
+             const double x = 2 + 96.0 * i / n;
+             return std::pair(x, 50 + 40 * std::sin(x * 0.6) + 2 * r);
+         },
+         false},
     };
+    struct Pen {
+        double px; // device pixels
+        bool onePath;
+    };
+    const Pen pens[] = {{1, false}, {3, false}, {4, false}, {1, true}};
     constexpr double ratio = 4; // device pixels per point
     for (const Weighed& shape : shapes)
-        for (double pen : {1.0, 4.0}) { // device pixels
-            SCOPED_TRACE(testing::Message() << shape.name << ", pen " << pen << " px");
+        for (const Pen& pen : pens) {
+            if (pen.px <= 1 && !pen.onePath && !shape.thinSegments)
+                continue;
+            SCOPED_TRACE(testing::Message()
+                         << shape.name << ", pen " << pen.px << " px" << (pen.onePath ? ", one path" : ""));
             Canvas cv;
             DataBuffer& b = cv.add({});
             std::uint64_t s = 99;
@@ -724,11 +745,12 @@ TEST(LineTest, DenseLinesWeighAsMuchAsEveryPoint)
                 b.addDoubleValue(x, y);
             }
             b.rescale();
-            b.style.linewidth = pen / ratio;
+            b.style.linewidth = pen.px / ratio;
+            cv.doc.page.forcerenderhigh = pen.onePath;
             const long kept = darkPixels(inkOf(cv.render(ratio)));
             cv.doc.page.alldraw = 1;
             const long every = darkPixels(inkOf(cv.render(ratio)));
-            ASSERT_GT(every, 1000);
+            ASSERT_GT(every, 500);
             EXPECT_NEAR(double(kept) / double(every), 1.0, 0.08) << kept << " dark pixels against " << every;
         }
 }

@@ -1,4 +1,4 @@
-#include "macro/AlertQuestions.h"
+#include "app/AlertQuestions.h"
 
 #include "io/BinaryImport.h"
 #include "platform/Alert.h"
