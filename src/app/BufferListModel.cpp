@@ -88,14 +88,13 @@ bool BufferListModel::edit(int row, int column, const QString& text)
     VexaDocument* d = manager_.current.document;
     if (manager_.noedit || !d || row >= d->bufferCount())
         return false;
-    DataBuffer& b = *d->DB[std::size_t(row)];
     if (column == Comment) {
-        b.setComment(text);
-        d->replot();
+        d->setComment(row, text);
         return true;
     }
     if (column == Source) {
-        b.setSource(text);
+        // The graph draws no source: the next replot tells of it.
+        d->setSource(row, text, VexaDocument::Redraw::Later);
         return true;
     }
     return false;

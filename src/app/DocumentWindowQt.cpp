@@ -46,6 +46,8 @@ DocumentWindowQt::DocumentWindowQt(std::unique_ptr<VexaDocument> document, Appli
     layOut();
 
     VexaDocument& d = *document_;
+    // A document read from a file is drawn before its first replot.
+    d.repairRanges();
     graph_->setDocument(&d);
     d.W = this;
     if (d.resizewin)
@@ -528,6 +530,7 @@ bool DocumentWindowQt::print(QPagedPaintDevice& printer)
     const double scale = std::min(page.width() / size.width(), page.height() / size.height());
     painter.translate((page.width() - size.width() * scale) / 2, 0);
     painter.scale(scale, scale);
+    document_->repairRanges();
     view.drawIn(painter);
     return painter.end();
 }

@@ -96,20 +96,16 @@ std::unique_ptr<VexaDocument> build(Manager& manager, const QString& directory, 
     auto decay = bufferFromRows(d, rows[2], true);
     decay->setSource(QStringLiteral("decay.dat"));
     decay->setComment(QStringLiteral("counts (top, right)"));
-    decay->belongx = 2;
-    decay->belongy = 2;
-    d.DB.push_back(std::move(measured));
-    d.DB.push_back(std::move(model));
-    d.DB.push_back(std::move(decay));
-
-    d.xmin1 = -0.25;
-    d.xmax1 = 10.25;
-    d.ymin1 = -1.2;
-    d.ymax1 = 1.2;
-    d.xmin2 = -1;
-    d.xmax2 = 51;
-    d.ymin2 = 1;
-    d.ymax2 = 3000;
+    std::vector<std::unique_ptr<DataBuffer>> made;
+    made.push_back(std::move(measured));
+    made.push_back(std::move(model));
+    made.push_back(std::move(decay));
+    // The ranges are the example's own, not fitted; nothing to undo.
+    d.appendBuffers(std::move(made), std::nullopt, VexaDocument::Redraw::Later);
+    d.setPair(2, Direction::X, Pair2, VexaDocument::Redraw::Later);
+    d.setPair(2, Direction::Y, Pair2, VexaDocument::Redraw::Later);
+    d.scale(Pair1, -0.25, 10.25, -1.2, 1.2, false, false);
+    d.scale(Pair2, -1, 51, 1, 3000, false, false);
 
     // Everything about its look is the macro's.
     const QString stylePath = directory + QStringLiteral("/example-graph.mac");

@@ -129,10 +129,10 @@ void Manager::setShown(std::optional<bool> everyBuffer, bool selected)
     if (!haveDocument(current.document))
         return;
     if (everyBuffer)
-        for (const auto& b : current.document->DB)
-            b->show = *everyBuffer ? 1 : 0;
+        for (int row = 0; row < current.document->bufferCount(); ++row)
+            current.document->setShown(row, *everyBuffer, VexaDocument::Redraw::Later);
     for (int row : selectedBuffers())
-        current.document->DB[std::size_t(row)]->show = selected ? 1 : 0;
+        current.document->setShown(row, selected, VexaDocument::Redraw::Later);
     refreshCurrent();
 }
 
@@ -224,8 +224,7 @@ void Manager::bMoveUp()
     const int c = current.document->current;
     if (c > 0 && c < current.document->bufferCount()) {
         std::swap(current.document->DB[std::size_t(c)], current.document->DB[std::size_t(c - 1)]);
-        current.document->current = c - 1;
-        current.document->replot();
+        current.document->setCurrent(c - 1);
     }
 }
 
@@ -236,8 +235,7 @@ void Manager::bMoveDown()
     const int c = current.document->current;
     if (c >= 0 && c + 1 < current.document->bufferCount()) {
         std::swap(current.document->DB[std::size_t(c)], current.document->DB[std::size_t(c + 1)]);
-        current.document->current = c + 1;
-        current.document->replot();
+        current.document->setCurrent(c + 1);
     }
 }
 

@@ -280,11 +280,9 @@ void Manager::paste()
             return;
         }
         const auto before = UndoableEdits::buffersOf(d);
-        for (auto& b : *buffers)
-            d.DB.push_back(std::move(b));
         UndoableEdits::beginStep(d, UndoStep::Paste);
+        d.appendBuffers(std::move(*buffers), AxisPair(axis12()), VexaDocument::Redraw::Later);
         UndoableEdits::tookInBuffers(d, before);
-        d.rescale(true, axis12());
         UndoableEdits::endStep(d);
         d.replot();
         return;

@@ -25,18 +25,9 @@
 
 namespace {
 
-DataBuffer* bufferAt(VexaDocument* d, int row)
+bool haveBuffer(const VexaDocument* d, int row)
 {
-    return d && row >= 0 && row < d->bufferCount() ? d->DB[std::size_t(row)].get() : nullptr;
-}
-
-// A free axis ends first; otherwise the buffer goes over to the other pair.
-void togglePair(VexaDocument& d, int row, BufferStyle::Flag BufferStyle::*free, int& pair)
-{
-    if (d.DB[std::size_t(row)]->style.*free)
-        d.setBufferStyle(row, free, BufferStyle::Flag(0), VexaDocument::Redraw::Later);
-    else
-        pair = pair == 1 ? 2 : 1;
+    return d && row >= 0 && row < d->bufferCount();
 }
 
 } // namespace
@@ -49,32 +40,34 @@ void Manager::afterBufferToggle()
 
 void Manager::toggleBuffer(int row)
 {
-    if (DataBuffer* b = bufferAt(current.document, row)) {
-        b->show = b->show ? 0 : 1;
+    if (haveBuffer(current.document, row)) {
+        current.document->setShown(row, !current.document->DB[std::size_t(row)]->show,
+                                   VexaDocument::Redraw::Later);
         afterBufferToggle();
     }
 }
 
 void Manager::toggleXBelong(int row)
 {
-    if (DataBuffer* b = bufferAt(current.document, row)) {
-        togglePair(*current.document, row, &BufferStyle::freex, b->belongx);
+    if (haveBuffer(current.document, row)) {
+        current.document->togglePair(row, Direction::X, VexaDocument::Redraw::Later);
         afterBufferToggle();
     }
 }
 
 void Manager::toggleYBelong(int row)
 {
-    if (DataBuffer* b = bufferAt(current.document, row)) {
-        togglePair(*current.document, row, &BufferStyle::freey, b->belongy);
+    if (haveBuffer(current.document, row)) {
+        current.document->togglePair(row, Direction::Y, VexaDocument::Redraw::Later);
         afterBufferToggle();
     }
 }
 
 void Manager::toggleLegend(int row)
 {
-    if (DataBuffer* b = bufferAt(current.document, row)) {
-        current.document->setBufferLegend(row, !b->plotlegend, VexaDocument::Redraw::Later);
+    if (haveBuffer(current.document, row)) {
+        current.document->setBufferLegend(row, !current.document->DB[std::size_t(row)]->plotlegend,
+                                          VexaDocument::Redraw::Later);
         afterBufferToggle();
     }
 }
@@ -84,7 +77,7 @@ void Manager::setCurrentBuffer(int row)
     if (!current.document)
         return;
     const auto held = panelContext().holdEdits();
-    current.document->current = row >= 0 && row < current.document->bufferCount() ? row : 0;
+    current.document->setCurrent(haveBuffer(current.document, row) ? row : 0, VexaDocument::Redraw::Later);
     pointSelection_->clearSelection();
     bufferRows_->reload();
     current.document->replot();

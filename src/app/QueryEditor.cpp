@@ -249,8 +249,9 @@ void QueryEditor::my_execute()
     const Outcome outcome = MySQLImport::importMySQL(*document, query, palette());
     if (Alert::show(outcome))
         return;
+    // The import leaves the ranges and the drawing to its caller: one
+    // rescale, which replots.
     document->rescale(true, manager_.axis12());
-    document->replot();
 }
 
 void QueryEditor::my_export(bool selectedOnly)

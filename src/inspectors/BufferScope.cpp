@@ -50,6 +50,6 @@ std::vector<int> BufferScope::targets(VexaDocument& document, int selection)
             ++next;
         }
     if (!indexes.empty() && std::find(indexes.begin(), indexes.end(), document.current) == indexes.end())
-        document.current = indexes.front();
+        document.setCurrent(indexes.front(), VexaDocument::Redraw::Later);
     return indexes;
 }

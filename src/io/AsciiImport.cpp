@@ -1846,19 +1846,17 @@ ImportOutcome ASCIIImport::importFile(VexaDocument& document, const ImportOption
         if (made.empty())
             return tell(Outcome::empty(QStringLiteral("No numbers were found in %1").arg(quoted(path))));
 
-        document.DB.reserve(document.DB.size() + made.size());
         for (auto& b : made) {
             if (reader.knownExtents(0))
                 b->rescale(*reader.knownExtents(0), *reader.knownExtents(1));
             else
                 b->rescale();
-            document.DB.push_back(std::move(b));
         }
-        // The rescale below replots, and with it the time axis.
+        // The time axis comes with the buffers' one replot.
         if (reader.sawDate())
             document.setAxis(AxisX1, &AxisSettings::axismode, int(AxisTime), VexaDocument::Redraw::Later);
         ManagerServices* manager = document.M ? document.M : &ManagerServices::idle();
-        document.rescale(true, manager->axis12());
+        document.appendBuffers(std::move(made), AxisPair(manager->axis12()));
         return tell(Outcome::done());
     } catch (const std::bad_alloc&) {
         return failed(QStringLiteral("The file %1 is too large to import").arg(quoted(path)));

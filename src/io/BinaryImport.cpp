@@ -2,7 +2,6 @@
 
 #include "io/BinaryRecordLayout.h"
 #include "model/DataBuffer.h"
-#include "model/DocumentView.h"
 #include "model/ManagerServices.h"
 #include "model/Questions.h"
 #include "model/VexaDocument.h"
@@ -165,14 +164,7 @@ Outcome BinaryImport::binaryImport(VexaDocument& document, const QString& path, 
     for (auto& b : made) {
         b->setSource(src);
         b->setComment(com);
-        document.DB.push_back(std::move(b));
     }
-
-    ManagerServices* M = document.M;
-    document.rescale(true, M ? M->axis12() : int(Pair1));
-    if (document.PV)
-        document.PV->displayNow();
-    if (M)
-        M->update();
+    document.appendBuffers(std::move(made), AxisPair(document.M ? document.M->axis12() : int(Pair1)));
     return Outcome::done();
 }

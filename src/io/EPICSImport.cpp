@@ -2,7 +2,6 @@
 
 #include "io/ChannelAccessClient.h"
 #include "model/DataBuffer.h"
-#include "model/DocumentView.h"
 #include "model/ManagerServices.h"
 #include "model/VexaDocument.h"
 #include "platform/CNumber.h"
@@ -13,8 +12,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -326,11 +327,10 @@ Outcome EPICSImport::importEPICS(VexaDocument& document, const QString& x, const
     for (std::size_t i = 0; i < first.size(); ++i)
         b->quickAddDoubleValue(y.isEmpty() ? double(i) : first[i], y.isEmpty() ? first[i] : second[i]);
     b->rescale();
-    document.DB.push_back(std::move(b));
-    if (document.PV)
-        document.PV->displayNow();
-    if (document.M)
-        document.M->update();
+    // The ranges stay as they are.
+    std::vector<std::unique_ptr<DataBuffer>> made;
+    made.push_back(std::move(b));
+    document.appendBuffers(std::move(made), std::nullopt);
     return {};
 }
 

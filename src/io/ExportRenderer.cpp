@@ -44,6 +44,11 @@ ExportRenderer::PrintModeScope::~PrintModeScope()
 
 void ExportRenderer::render(VexaView& view, QPainter& painter)
 {
+    // A document changed since its last replot (a macro exports before its
+    // run's replot) has its ranges put in shape here: the drawing only reads
+    // them.
+    if (VexaDocument* d = view.PD)
+        (d->MPD ? d->MPD : d)->repairRanges();
     view.layOutTextBoxes();
     PrintModeScope printing(controllersOf(view));
     painter.save();

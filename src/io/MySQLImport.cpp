@@ -161,12 +161,15 @@ Outcome MySQLImport::importMySQL(VexaDocument& document, const MySQLQuery& query
         return queryError(connection.errorText());
 
     // Each new buffer takes the next colour of the palette, through the
-    // document's setter like every other style change; the caller replots.
-    for (std::size_t k = 0; k < made.size(); ++k) {
-        made[k]->rescale();
-        document.DB.push_back(std::move(made[k]));
-        document.setBufferStyle(document.bufferCount() - 1, &BufferStyle::color, palette[k % palette.size()],
+    // document's setter like every other style change; the caller rescales
+    // and replots.
+    for (auto& b : made)
+        b->rescale();
+    const int first = document.bufferCount();
+    const std::size_t madeCount = made.size();
+    document.appendBuffers(std::move(made), std::nullopt, VexaDocument::Redraw::Later);
+    for (std::size_t k = 0; k < madeCount; ++k)
+        document.setBufferStyle(first + int(k), &BufferStyle::color, palette[k % palette.size()],
                                 VexaDocument::Redraw::Later);
-    }
     return Outcome::done();
 }

@@ -1,9 +1,9 @@
 // Scaling, buffers, data points, interaction and miscellany: the forms
 // before and after the control flow, and the last eight of the table.
 //
-// Bodies write model fields and leave the drawing to the end of the run;
-// only the document operations they call (new, delete, duplicate buffers)
-// and the command plot redraw earlier.
+// Bodies change the document through its operations and leave the drawing
+// to the end of the run; only the new, delete and duplicate operations and
+// the command plot redraw earlier.
 
 #include "macro/Macro.h"
 #include "macro/MacroCommandFamilies.h"
@@ -37,14 +37,15 @@ QString variableName(const QString& token)
     return token.size() >= 2 && token.startsWith(QLatin1Char('$')) ? token.mid(1) : token;
 }
 
-// The members of the last b argument, all of them existing buffers.
-std::vector<DataBuffer*> bufferSet(const Macro& m)
+// The indexes of the last b argument's members, all of them existing
+// buffers.
+std::vector<int> bufferIndexes(const Macro& m)
 {
-    std::vector<DataBuffer*> out;
+    std::vector<int> out;
     for (const QString& index : m.B) {
         const int i = index.toInt();
         if (i >= 0 && i < m.PD->bufferCount())
-            out.push_back(m.PD->DB[std::size_t(i)].get());
+            out.push_back(i);
     }
     return out;
 }
@@ -173,8 +174,7 @@ void doSelect(Macro& m, const MacroCommandCall&)
 
 void doSetcurrent(Macro& m, const MacroCommandCall&)
 {
-    if (bufferAt(m, m.I[0]))
-        m.PD->current = m.I[0];
+    m.PD->setCurrent(m.I[0], VexaDocument::Redraw::Later);
 }
 
 void doInvertselection(Macro& m, const MacroCommandCall&)
@@ -192,20 +192,20 @@ void doInvertselection(Macro& m, const MacroCommandCall&)
 
 void doHide(Macro& m, const MacroCommandCall&)
 {
-    for (DataBuffer* b : bufferSet(m))
-        b->setShow(false);
+    for (int i : bufferIndexes(m))
+        m.PD->setShown(i, false, VexaDocument::Redraw::Later);
 }
 
 void doShow(Macro& m, const MacroCommandCall&)
 {
-    for (DataBuffer* b : bufferSet(m))
-        b->setShow(true);
+    for (int i : bufferIndexes(m))
+        m.PD->setShown(i, true, VexaDocument::Redraw::Later);
 }
 
 void doDelete(Macro& m, const MacroCommandCall&)
 {
-    for (DataBuffer* b : bufferSet(m))
-        b->setRm();
+    for (int i : bufferIndexes(m))
+        m.PD->DB[std::size_t(i)]->setRm();
     // The document removes every flagged buffer, also ones flagged before;
     // the macro's scratch buffer must not outlive its removal.
     if (m.DB) {
@@ -225,26 +225,28 @@ void doDuplicate(Macro& m, const MacroCommandCall&)
 
 void doSetcomment(Macro& m, const MacroCommandCall&)
 {
-    for (DataBuffer* b : bufferSet(m))
-        b->setComment(m.S.value(1));
+    for (int i : bufferIndexes(m))
+        m.PD->setComment(i, m.S.value(1), VexaDocument::Redraw::Later);
 }
 
 void doAddcomment(Macro& m, const MacroCommandCall&)
 {
-    for (DataBuffer* b : bufferSet(m))
-        b->setComment(b->comment + QLatin1Char(' ') + m.S.value(1));
+    for (int i : bufferIndexes(m))
+        m.PD->setComment(i, m.PD->DB[std::size_t(i)]->comment + QLatin1Char(' ') + m.S.value(1),
+                         VexaDocument::Redraw::Later);
 }
 
 void doSetsource(Macro& m, const MacroCommandCall&)
 {
-    for (DataBuffer* b : bufferSet(m))
-        b->setSource(m.S.value(1));
+    for (int i : bufferIndexes(m))
+        m.PD->setSource(i, m.S.value(1), VexaDocument::Redraw::Later);
 }
 
 void doAddsource(Macro& m, const MacroCommandCall&)
 {
-    for (DataBuffer* b : bufferSet(m))
-        b->setSource(b->source + QLatin1Char(' ') + m.S.value(1));
+    for (int i : bufferIndexes(m))
+        m.PD->setSource(i, m.PD->DB[std::size_t(i)]->source + QLatin1Char(' ') + m.S.value(1),
+                        VexaDocument::Redraw::Later);
 }
 
 // The variable gets a copy: a later change of the buffer's text does not
@@ -276,15 +278,15 @@ std::optional<int> sidePair(const Macro& m, const char* first, const char* secon
 void doBelongx(Macro& m, const MacroCommandCall&)
 {
     if (const std::optional<int> pair = sidePair(m, "bottom", "top"))
-        for (DataBuffer* b : bufferSet(m))
-            b->belongx = *pair;
+        for (int i : bufferIndexes(m))
+            m.PD->setPair(i, Direction::X, *pair, VexaDocument::Redraw::Later);
 }
 
 void doBelongy(Macro& m, const MacroCommandCall&)
 {
     if (const std::optional<int> pair = sidePair(m, "left", "right"))
-        for (DataBuffer* b : bufferSet(m))
-            b->belongy = *pair;
+        for (int i : bufferIndexes(m))
+            m.PD->setPair(i, Direction::Y, *pair, VexaDocument::Redraw::Later);
 }
 
 // --- data points ---------------------------------------------------------------------------

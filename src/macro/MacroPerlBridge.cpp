@@ -108,7 +108,7 @@ bool stoppedInstead(Macro& macro, PerlJobState& state, PerlJob* task)
 
 void applyResult(MacroHost& host, VexaDocument& document, PerlResult&& result)
 {
-    const int first = document.bufferCount();
+    std::vector<std::unique_ptr<DataBuffer>> made;
     for (PerlResultBuffer& r : result.buffers) {
         auto b = document.makeBuffer();
         b->source = r.source.isEmpty() ? QStringLiteral("perl import") : r.source;
@@ -118,18 +118,18 @@ void applyResult(MacroHost& host, VexaDocument& document, PerlResult&& result)
         b->EX = std::move(r.EX);
         b->EY = std::move(r.EY);
         b->rescale();
-        document.DB.push_back(std::move(b));
+        made.push_back(std::move(b));
     }
     ManagerServices& services = host.services();
-    if (document.bufferCount() > first)
-        services.setVar(QStringLiteral("lastbuffer"), document.bufferCount() - 1);
+    if (!made.empty())
+        services.setVar(QStringLiteral("lastbuffer"), document.bufferCount() + int(made.size()) - 1);
     for (const auto& [name, value] : result.numbers)
         services.setVar(name, value);
     QHash<QString, QString>& texts = host.stringVariables();
     for (const auto& [name, value] : result.texts)
         texts.insert(name, value);
-    document.rescale(true, 0);
-    document.replot();
+    // Both pairs fit what came back, also when it was no buffer.
+    document.appendBuffers(std::move(made), PairBoth);
 }
 
 } // namespace

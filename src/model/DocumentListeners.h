@@ -13,9 +13,11 @@
 #include <vector>
 
 struct DocumentChange {
-    // True when a setting (page, legend, an axis, a buffer's style, error
-    // bars, legend entry or size expression) took a new value since the last
-    // notification; false for a replot after other changes, or none.
+    // True when a setting of the document took a new value since the last
+    // notification: the page, legend, an axis, or a buffer's style, error
+    // bars, legend entry, size expression, visibility, axis pair, comment or
+    // source, or which buffer is current. False for a replot after changes
+    // of the data (points, buffers added or removed, undo), or none.
     bool settings = false;
 };
 

@@ -8,6 +8,9 @@ public:
     virtual ~DocumentView() = default;
     // Draws now, synchronously (not a deferred request).
     virtual void displayNow() = 0;
+    // Whether displayNow() draws anything: a view that is in no window
+    // draws only when exported.
+    virtual bool drawsOnDisplay() const { return true; }
     // Asks for a drawing at the next turn of the event loop.
     virtual void setNeedsDisplay() { }
     // Width and height of the view's bounds in view points.

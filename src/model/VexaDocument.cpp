@@ -82,6 +82,62 @@ bool VexaDocument::setDynamicSize(int buffer, const QString& expression, Redraw 
     return b && change(b->dynsize, expression, redraw);
 }
 
+bool VexaDocument::setShown(int buffer, bool shown, Redraw redraw)
+{
+    DataBuffer* b = bufferAt(buffer);
+    return b && change(b->show, std::uint8_t(shown ? 1 : 0), redraw);
+}
+
+bool VexaDocument::setPair(int buffer, Direction direction, int pair, Redraw redraw)
+{
+    DataBuffer* b = bufferAt(buffer);
+    if (!b || (pair != Pair1 && pair != Pair2))
+        return false;
+    return change(direction == Direction::X ? b->belongx : b->belongy, pair, redraw);
+}
+
+bool VexaDocument::togglePair(int buffer, Direction direction, Redraw redraw)
+{
+    DataBuffer* b = bufferAt(buffer);
+    if (!b)
+        return false;
+    BufferStyle::Flag BufferStyle::*free
+        = direction == Direction::X ? &BufferStyle::freex : &BufferStyle::freey;
+    if (b->style.*free)
+        return change(b->style.*free, BufferStyle::Flag(0), redraw);
+    const int pair = direction == Direction::X ? b->belongx : b->belongy;
+    return setPair(buffer, direction, pair == Pair1 ? Pair2 : Pair1, redraw);
+}
+
+bool VexaDocument::setComment(int buffer, const QString& text, Redraw redraw)
+{
+    DataBuffer* b = bufferAt(buffer);
+    return b && change(b->comment, text, redraw);
+}
+
+bool VexaDocument::setSource(int buffer, const QString& text, Redraw redraw)
+{
+    DataBuffer* b = bufferAt(buffer);
+    return b && change(b->source, text, redraw);
+}
+
+bool VexaDocument::setCurrent(int buffer, Redraw redraw)
+{
+    return bufferAt(buffer) && change(current, buffer, redraw);
+}
+
+void VexaDocument::appendBuffers(std::vector<std::unique_ptr<DataBuffer>> buffers,
+                                 std::optional<AxisPair> fit, Redraw redraw)
+{
+    DB.reserve(DB.size() + buffers.size());
+    for (auto& b : buffers)
+        DB.push_back(std::move(b));
+    if (fit)
+        rescale(false, *fit);
+    if (redraw == Redraw::Now)
+        replot();
+}
+
 DataBuffer* VexaDocument::getCurrentDataBuffer()
 {
     if (DB.empty())
@@ -158,12 +214,15 @@ void VexaDocument::replot()
             MPD->replot();
         return;
     }
-    DocumentChange change{std::exchange(settingsChanged_, false)};
+    DocumentChange change{std::exchange(changed_, false)};
     for (const auto& sub : SPD)
-        if (sub && std::exchange(sub->settingsChanged_, false))
+        if (sub && std::exchange(sub->changed_, false))
             change.settings = true;
-    if (PV)
+    if (PV) {
+        if (PV->drawsOnDisplay())
+            repairRanges();
         PV->displayNow();
+    }
     if (M)
         M->update();
     listeners_.notify(change);

@@ -51,6 +51,8 @@ enum AxisPair : int { PairBoth = 0, Pair1 = 1, Pair2 = 2 };
 enum ZoomDirection : int { ZoomXY = 0, ZoomX = 1, ZoomY = 2 };
 // Argument of getDataBuffer(int): which buffers an operation acts on.
 enum BufferSelection : int { SelectCurrent = 0, SelectShown = 1, SelectShownSelected = 2 };
+// Along which axis of a pair.
+enum class Direction { X, Y };
 
 class VexaDocument {
 public:
@@ -119,12 +121,15 @@ public:
     void decCurrentDataBuffer();
 
     void updateAutoTexts();
-    // The change protocol's one entry: redraws the view, refreshes the
-    // controller and tells the listeners once, with whether a setting
-    // changed since they were last told. A sub-view's replot is its main
-    // document's, which then tells of the sub-view's setting changes too.
+    // The change protocol's one entry: repairs the ranges and redraws the
+    // view (when there is one that draws), refreshes the controller and tells the
+    // listeners once, with whether a setting changed since they were last
+    // told. A sub-view's replot is its main document's, which then tells of
+    // the sub-view's changes too. The view and the controller are wired in
+    // (PV, M); anything else that follows the document listens.
     void replot();
-    // Adds a listener to the document's replots (DocumentListeners.h).
+    // Adds a listener to the document's replots (DocumentListeners.h): the
+    // place to hook whatever must follow the document's changes.
     [[nodiscard]] DocumentListeners::Subscription listen(DocumentListeners::Listener listener)
     {
         return listeners_.add(std::move(listener));
@@ -182,6 +187,29 @@ public:
     bool setBufferLegend(int buffer, bool on, Redraw redraw = Redraw::Now);
     bool setDynamicSize(int buffer, const QString& expression, Redraw redraw = Redraw::Now);
 
+    // --- buffers: visibility, axis pairs, texts, the current one -------------------
+    // The same rules as the setters above: an unchanged value or a missing
+    // buffer changes nothing; a change replots now or with the caller's next
+    // replot, which tells the listeners. None records an undo step.
+    bool setShown(int buffer, bool shown, Redraw redraw = Redraw::Now);
+    // The axis pair (1 or 2; any other value changes nothing) the buffer is
+    // drawn against along x or along y.
+    bool setPair(int buffer, Direction direction, int pair, Redraw redraw = Redraw::Now);
+    // The buffer list's toggle of a pair: a free axis stops being free
+    // first; a buffer on a fixed axis goes over to the other pair.
+    bool togglePair(int buffer, Direction direction, Redraw redraw = Redraw::Now);
+    bool setComment(int buffer, const QString& text, Redraw redraw = Redraw::Now);
+    bool setSource(int buffer, const QString& text, Redraw redraw = Redraw::Now);
+    // The current buffer; an index outside the list changes nothing.
+    bool setCurrent(int buffer, Redraw redraw = Redraw::Now);
+
+    // Appends the buffers (their extents already made) at the end of the
+    // list, the current one staying as it was; then fits the ranges of the
+    // pair `fit` to the shown data (one undo step) when one is given, and
+    // replots once, also with nothing to append.
+    void appendBuffers(std::vector<std::unique_ptr<DataBuffer>> buffers, std::optional<AxisPair> fit,
+                       Redraw redraw = Redraw::Now);
+
     // --- text boxes and graphics (VexaDocumentItems.cpp) ---------------------------
     // Each removal also clears the controller's current text box or graphic
     // when it was one of those removed, and drops the undo steps that act on
@@ -209,6 +237,15 @@ public:
     // The one guarded setter of a pair's ranges: non-finite values are
     // refused outright, empty ranges are refused but still replot on request.
     void scale(int pair, double xmin, double xmax, double ymin, double ymax, bool undo, bool replot);
+    // Brings the ranges of this document and its sub-views into the shape
+    // the drawing reads: a reversed axis holds its larger value in the
+    // minimum field, every other axis its smaller one; a logarithmic axis
+    // reaching from 0 or below to above 0 gets a lower end of a fifth of the
+    // smallest positive value of the shown buffers on it (or of its upper
+    // end). A replot does this before it draws, so a draw reads the ranges
+    // and never writes them; an export, a print and a window's first showing
+    // of a document not replotted since its last change do it first.
+    void repairRanges();
     // Fits the pair (or both pairs, 0) to the shown data with headroom; one
     // undo step.
     void rescale(bool update, int pair);
@@ -281,8 +318,8 @@ public:
 private:
     UndoManager undo_;
     DocumentListeners listeners_;
-    // A setter changed a setting since the listeners were last told.
-    bool settingsChanged_ = false;
+    // An operation changed the document since the listeners were last told.
+    bool changed_ = false;
     DataBuffer* bufferAt(int index)
     {
         return index >= 0 && index < bufferCount() ? DB[std::size_t(index)].get() : nullptr;
@@ -296,7 +333,7 @@ private:
             return false;
         }
         field = value;
-        settingsChanged_ = true;
+        changed_ = true;
         if (redraw == Redraw::Now)
             replot();
         return true;

@@ -7,6 +7,7 @@
 #include "model/UndoableEdits.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -122,6 +123,38 @@ void VexaDocument::scale(int pair, double x0, double x1, double y0, double y1, b
     }
     if (doReplot)
         replot();
+}
+
+void VexaDocument::repairRanges()
+{
+    for (int axis = 0; axis < 4; ++axis) {
+        auto [lo, hi] = rangeOf(axis);
+        // The lower end of a logarithmic axis is whichever field holds the
+        // smaller value, so an axis stored reversed is repaired as well.
+        if (axes[std::size_t(axis)].axismode == AxisLog) {
+            double* low = *lo > *hi ? hi : lo;
+            double* high = *lo > *hi ? lo : hi;
+            if (*low <= 0 && *high > 0) {
+                const bool xAxis = axis == AxisX1 || axis == AxisX2;
+                const int pair = axis < 2 ? Pair1 : Pair2;
+                double m = *high;
+                for (const auto& b : DB) {
+                    if (!b || !b->show || (xAxis ? b->belongx : b->belongy) != pair)
+                        continue;
+                    const std::vector<double>& values = xAxis ? b->X : b->Y;
+                    for (double v : values)
+                        if (v > 0 && v < m)
+                            m = v;
+                }
+                *low = 0.2 * m;
+            }
+        }
+        if (axes[std::size_t(axis)].reverse ? *hi > *lo : *lo > *hi)
+            std::swap(*lo, *hi);
+    }
+    for (const auto& sub : SPD)
+        if (sub && sub.get() != this)
+            sub->repairRanges();
 }
 
 void VexaDocument::rescale(bool doUpdate, int pair)

@@ -154,6 +154,7 @@ public:
     // Asks the host to draw now (GraphWidget repaints synchronously).
     void displayNow() override;
     void setDisplayHandler(std::function<void()> handler) { display_ = std::move(handler); }
+    bool drawsOnDisplay() const override { return display_ != nullptr; }
 
     // --- drawing --------------------------------------------------------------------
     // Turns the painter's y-down coordinates of a target as tall as the view

@@ -147,7 +147,7 @@ void VexaView::searchPoint(QPointF p, bool movepoint)
             GraphHost::of(M).deselectAllPoints();
             continue;
         }
-        d.current = i;
+        d.setCurrent(i, VexaDocument::Redraw::Later);
         M->update();
         GraphHost::of(M).selectPointRow(best);
         GraphHost::of(M).switchInspector(QStringLiteral("style"));

@@ -95,50 +95,6 @@ void drawTextBoxes(VexaView& view, QPainter& painter)
             box->drawRect(painter);
 }
 
-// A logarithmic axis whose lower end is 0 or below while the upper end is
-// above 0 gets a lower end of a fifth of the smallest positive value drawn
-// against it (or of the upper end, when no value lies below that). The lower
-// end is whichever field holds the smaller value, so an axis stored reversed
-// is repaired as well.
-void repairLogRanges(VexaDocument& d)
-{
-    for (int axis = 0; axis < 4; ++axis) {
-        if (d.axes[axis].axismode != AxisLog)
-            continue;
-        auto [minField, maxField] = d.rangeOf(axis);
-        double* lo = minField;
-        double* hi = maxField;
-        if (*lo > *hi)
-            std::swap(lo, hi);
-        if (!(*lo <= 0 && *hi > 0))
-            continue;
-        const bool xAxis = axis == AxisX1 || axis == AxisX2;
-        const int pair = axis < 2 ? 1 : 2;
-        double m = *hi;
-        for (const auto& b : d.DB) {
-            if (!b || !b->show || (xAxis ? b->belongx : b->belongy) != pair)
-                continue;
-            const std::vector<double>& values = xAxis ? b->X : b->Y;
-            for (double v : values)
-                if (v > 0 && v < m)
-                    m = v;
-        }
-        *lo = 0.2 * m;
-    }
-}
-
-// A reversed axis keeps its larger value in the minimum field, every other
-// axis its smaller one; the conversions then mirror a reversed axis by
-// themselves.
-void orderRanges(VexaDocument& d)
-{
-    for (int axis = 0; axis < 4; ++axis) {
-        auto [lo, hi] = d.rangeOf(axis);
-        if (d.axes[axis].reverse ? *hi > *lo : *lo > *hi)
-            std::swap(*lo, *hi);
-    }
-}
-
 // An arrow whose tip is at `tip`, pointing along the unit vector u, added to
 // the path: a bar across the line for type 2, else a V (closed and filled
 // at once for type 0). Written through the clip, as the tips of the style-1
@@ -233,8 +189,6 @@ void VexaView::drawRect(QPainter& painter, const QRectF& dirty, const QImage* ca
     VexaDocument& d = *PD;
     const CurrentObjects::DrawingScope drawing(M->current, PD);
 
-    repairLogRanges(d);
-    orderRanges(d);
     resize();
 
     const QRectF plot = plotRect();
@@ -514,8 +468,6 @@ void VexaView::measureAxes()
 {
     if (!PD)
         return;
-    repairLogRanges(*PD);
-    orderRanges(*PD);
     resize();
     // The sizes come from the text layout in points, whatever the painter
     // draws on; a pixel nobody sees is enough.

@@ -217,7 +217,9 @@ TEST(AxisInspector, ATimeAxisShowsAndReadsDatesInTheUsersFormat)
     EXPECT_EQ(f.u().rangeMin->text(), dates.format(0));
     EXPECT_EQ(f.u().rangeMax->text(), dates.format(86400));
 
-    const QString from = QStringLiteral("2020-02-29 12:30:00");
+    // Before the end of the range: a minimum past the maximum would be
+    // stored in order by the replot.
+    const QString from = QStringLiteral("2001-01-01 12:30:00");
     f.typeRange(from, f.u().rangeMax->text());
     EXPECT_EQ(d.xmin1, *dates.read(from));
     EXPECT_EQ(d.xmax1, 86400);

@@ -176,9 +176,11 @@ TEST_F(AxisRangesTest, ZoomInAndOut)
     doc.downscale(2, ZoomX, 1); // 5 .. 5 is empty: refused, replotted anyway
     expectRanges(pair1(doc), 0, 10, 0, 10);
     EXPECT_EQ(view.displays, before + 1);
+    // Zoomed past its middle the range crosses; the replot stores it in
+    // order.
     doc.downscale(1.5, ZoomX, 1);
-    EXPECT_DOUBLE_EQ(doc.xmin1, 10 / 1.5);
-    EXPECT_DOUBLE_EQ(doc.xmax1, 10 - 10 / 1.5);
+    EXPECT_DOUBLE_EQ(doc.xmin1, 10 - 10 / 1.5);
+    EXPECT_DOUBLE_EQ(doc.xmax1, 10 / 1.5);
 
     doc.axes[AxisY1].axismode = AxisLog;
     doc.scale(1, 1, 2, 1, 100, false, false);

@@ -293,6 +293,25 @@ TEST_F(VexaDocumentTest, SettingSettersSkipUnchangedValuesAndReplotOnRequest)
         {"same size expression", [](VexaDocument& d, Redraw r) { return d.setDynamicSize(0, QString(), r); },
          false},
         {"size expression", [](VexaDocument& d, Redraw r) { return d.setDynamicSize(0, "y*2", r); }, true},
+        {"hidden", [](VexaDocument& d, Redraw r) { return d.setShown(1, false, r); }, true},
+        {"shown, as it is", [](VexaDocument& d, Redraw r) { return d.setShown(0, true, r); }, false},
+        {"missing buffer hidden", [](VexaDocument& d, Redraw r) { return d.setShown(2, false, r); }, false},
+        {"x pair", [](VexaDocument& d, Redraw r) { return d.setPair(1, Direction::X, 2, r); }, true},
+        {"y pair, as it is", [](VexaDocument& d, Redraw r) { return d.setPair(0, Direction::Y, 1, r); },
+         false},
+        {"no such pair", [](VexaDocument& d, Redraw r) { return d.setPair(0, Direction::Y, 3, r); }, false},
+        {"pair toggled",
+         [](VexaDocument& d, Redraw r) {
+             // Toggled back and forth, the second asking would change it.
+             return d.DB[0]->belongy == 1 && d.togglePair(0, Direction::Y, r);
+         },
+         true},
+        {"comment", [](VexaDocument& d, Redraw r) { return d.setComment(1, "fit", r); }, true},
+        {"same comment", [](VexaDocument& d, Redraw r) { return d.setComment(0, "0", r); }, false},
+        {"source", [](VexaDocument& d, Redraw r) { return d.setSource(0, "lab", r); }, true},
+        {"current buffer", [](VexaDocument& d, Redraw r) { return d.setCurrent(1, r); }, true},
+        {"same current buffer", [](VexaDocument& d, Redraw r) { return d.setCurrent(0, r); }, false},
+        {"current beyond the list", [](VexaDocument& d, Redraw r) { return d.setCurrent(2, r); }, false},
     };
     for (const Case& c : cases)
         for (Redraw redraw : {Redraw::Now, Redraw::Later}) {

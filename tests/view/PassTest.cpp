@@ -78,7 +78,15 @@ struct Graph {
         doc.page.drawframe = 0;
     }
 
+    // The fields the tests set stand for a change: like the replot that
+    // ends every change, the ranges are put in shape before the drawing.
     QImage render()
+    {
+        doc.repairRanges();
+        return draw();
+    }
+    // The drawing alone.
+    QImage draw()
     {
         QImage img(Size, Size, QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::white);
@@ -628,6 +636,29 @@ struct WithSubview : Graph {
 };
 
 } // namespace
+
+// The drawing reads the document and writes no range of it, not even one
+// a replot would put in shape.
+TEST(PassTest, TheDrawingWritesNoRange)
+{
+    WithSubview g;
+    g.doc.axes[AxisX1].axismode = AxisLog;
+    g.doc.xmin1 = -5;
+    g.doc.axes[AxisY2].reverse = 1;
+    g.sub->axes[AxisX1].reverse = 1;
+    g.add({{2, 1}, {6, 2}});
+    g.draw();
+    EXPECT_EQ(g.doc.xmin1, -5);
+    EXPECT_EQ(g.doc.ymin2, 0);
+    EXPECT_EQ(g.sub->xmin1, 0);
+    // A replot of the document in a window draws: it repairs first.
+    g.doc.PV = &g.view;
+    g.view.setDisplayHandler([] {});
+    g.doc.replot();
+    EXPECT_DOUBLE_EQ(g.doc.xmin1, 0.4);
+    EXPECT_EQ(g.doc.ymin2, 100);
+    EXPECT_EQ(g.sub->xmin1, 1);
+}
 
 TEST(PassTest, SubviewIsDrawnInsideItsMainView)
 {
