@@ -9,6 +9,7 @@
 #include "model/DataBufferOperations.h"
 #include "model/SharedColumn.h"
 #include "model/Spectral.h"
+#include "support/UnitColumns.h"
 #include "support/VectorLimit.h"
 #include "view/DenseLine.h"
 #include "view/SymbolStamps.h"
@@ -162,13 +163,7 @@ const struct Kernel {
         }
     }},
     {"extremes of dense line columns", [](Bytes& out) {
-        DenseLine::Columns columns;
-        columns.x.bound = true;
-        columns.x.origin = 0;
-        columns.x.extent = 1;
-        columns.x.min = 0;
-        columns.x.max = 1;
-        columns.scale = 1;
+        const DenseLine::Columns columns = TestSupport::unitColumns();
         for (std::size_t n : {std::size_t(100), std::size_t(4099), std::size_t(200003)}) {
             std::vector<double> X(n), Y = mixed(n, n);
             for (std::size_t i = 0; i < n; ++i)

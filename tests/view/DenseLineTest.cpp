@@ -2,6 +2,7 @@
 // checked against the line through every point.
 
 #include "view/DenseLine.h"
+#include "support/UnitColumns.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -27,18 +28,7 @@ using DenseLine::Vertex;
 
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 
-// Columns one data unit wide: x in [k, k + 1) is column k.
-DenseLine::Columns unitColumns()
-{
-    DenseLine::Columns c;
-    c.x.bound = true;
-    c.x.origin = 0;
-    c.x.extent = 1;
-    c.x.min = 0;
-    c.x.max = 1;
-    c.scale = 1;
-    return c;
-}
+using TestSupport::unitColumns;
 
 // The vertices the line through every point visits, segment by segment.
 std::vector<Vertex> everyVertex(const std::vector<double>& X, const std::vector<double>& Y,
