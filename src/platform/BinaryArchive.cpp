@@ -10,12 +10,6 @@ namespace BinaryArchive {
 
 namespace {
 
-// Whether [offset, offset + length) lies in [0, size), without overflow.
-bool within(qint64 offset, qint64 length, qint64 size)
-{
-    return offset >= 0 && length >= 0 && length <= size && offset <= size - length;
-}
-
 // Every block asked for is checked against the blocks part, whatever holds
 // the bytes.
 class CheckedBlocks : public Blocks {

@@ -42,6 +42,13 @@ struct Layout {
     qint64 blocksLength = 0;
 };
 
+// Whether [offset, offset + length) lies in [0, size), without overflow:
+// every offset and length an archive names is checked so.
+inline bool within(qint64 offset, qint64 length, qint64 size)
+{
+    return offset >= 0 && length >= 0 && length <= size && offset <= size - length;
+}
+
 // Whether the bytes begin as a binary archive does.
 bool isBinary(const char* bytes, qint64 size);
 

@@ -90,14 +90,21 @@ struct KeyedUnarchiver::Impl {
         return fail(QStringLiteral("The archive is damaged: %1.").arg(what));
     }
 
+    // False, past the limits, when an archive of fileBytes is too large.
+    bool readable(qint64 fileBytes)
+    {
+        if (fileBytes <= limits.maxInputBytes)
+            return true;
+        exceed(QStringLiteral("The archive is too large (%1 bytes; at most %2 can be read).")
+                   .arg(fileBytes)
+                   .arg(limits.maxInputBytes));
+        return false;
+    }
+
     void open(const QByteArray& data)
     {
-        if (data.size() > limits.maxInputBytes) {
-            exceed(QStringLiteral("The archive is too large (%1 bytes; at most %2 can be read).")
-                       .arg(data.size())
-                       .arg(limits.maxInputBytes));
+        if (!readable(data.size()))
             return;
-        }
         if (BinaryArchive::isBinary(data.constData(), data.size())) {
             QString why;
             const auto layout = BinaryArchive::layoutOf(data.constData(), data.size(), data.size(), &why);
@@ -116,12 +123,8 @@ struct KeyedUnarchiver::Impl {
     // The property list of an archive of fileBytes bytes.
     void openList(const QByteArray& data, qint64 fileBytes)
     {
-        if (data.size() > limits.maxInputBytes || fileBytes > limits.maxInputBytes) {
-            exceed(QStringLiteral("The archive is too large (%1 bytes; at most %2 can be read).")
-                       .arg(fileBytes)
-                       .arg(limits.maxInputBytes));
+        if (!readable(std::max<qint64>(data.size(), fileBytes)))
             return;
-        }
         PropertyList::ReadLimits rl;
         rl.maxBytes = limits.maxInputBytes;
         rl.maxElements = limits.maxElements;
@@ -279,8 +282,7 @@ struct KeyedUnarchiver::Impl {
         const Value* l = d->find(QStringLiteral("length"));
         const qint64 offset = (o ? o->asInteger() : std::nullopt).value_or(-1);
         const qint64 length = (l ? l->asInteger() : std::nullopt).value_or(-1);
-        const qint64 room = blocks ? blocks->size() : -1;
-        if (offset < 0 || length < 0 || length > room || offset > room - length) {
+        if (!blocks || !BinaryArchive::within(offset, length, blocks->size())) {
             damaged(QStringLiteral("a data block lies outside the file"));
             return std::nullopt;
         }
@@ -645,7 +647,7 @@ std::optional<KeyedUnarchiver::DataBlock> KeyedUnarchiver::dataBlock(const QStri
 
 bool KeyedUnarchiver::readDataBlock(const DataBlock& block, qint64 from, char* into, qint64 bytes)
 {
-    if (!d->error.isEmpty() || from < 0 || bytes < 0 || bytes > block.size || from > block.size - bytes)
+    if (!d->error.isEmpty() || !BinaryArchive::within(from, bytes, block.size))
         return false;
     if (block.inlineBytes) {
         if (bytes > 0)
