@@ -170,8 +170,8 @@ void Manager::bDelete()
     // The rows would stand for the buffers that moved up into them.
     bufferSelection_->clearSelection();
     // One step of Edit > Undo brings them back where they were.
+    // It replots, which refreshes the controller.
     UndoableEdits::removeBuffers(*current.document, rows, UndoStep::DeleteBuffers);
-    refreshCurrent();
 }
 
 void Manager::bDuplicte()
