@@ -104,9 +104,11 @@ std::vector<int> Manager::selectedBuffers() const
 
 void Manager::refreshCurrent()
 {
-    update();
+    // A replot refreshes the controller too.
     if (current.document)
         current.document->replot();
+    else
+        update();
 }
 
 namespace {
