@@ -104,9 +104,11 @@ std::vector<int> Manager::selectedBuffers() const
 
 void Manager::refreshCurrent()
 {
-    update();
+    // A replot refreshes the controller too.
     if (current.document)
         current.document->replot();
+    else
+        update();
 }
 
 namespace {
@@ -170,8 +172,8 @@ void Manager::bDelete()
     // The rows would stand for the buffers that moved up into them.
     bufferSelection_->clearSelection();
     // One step of Edit > Undo brings them back where they were.
+    // It replots, which refreshes the controller.
     UndoableEdits::removeBuffers(*current.document, rows, UndoStep::DeleteBuffers);
-    refreshCurrent();
 }
 
 void Manager::bDuplicte()

@@ -173,10 +173,10 @@ void Manager::cut()
     auto* data = new QMimeData;
     data->setData(graphicMimeType(), archivedGraphic(*graphic));
     clipboard()->setMimeData(data);
+    // Taking it out lets the controller go of it and replots.
     const GraphicItem* cutOut = graphic;
     UndoableEdits::removeGraphics(
         *current.document, [cutOut](const GraphicItem& g) { return &g == cutOut; }, UndoStep::Cut);
-    setCurrentGraphic(nullptr);
 }
 
 // --- paste --------------------------------------------------------------------------------------------

@@ -208,8 +208,7 @@ void Manager::loadPartialFile(DocumentArchive::PartialLoadSection section)
         }
     }
     Alert::show(loaded);
-    if (loaded.ok()) {
-        update();
+    // The replot refreshes the controller too.
+    if (loaded.ok())
         d.replot();
-    }
 }

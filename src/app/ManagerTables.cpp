@@ -34,7 +34,7 @@ bool haveBuffer(const VexaDocument* d, int row)
 
 void Manager::afterBufferToggle()
 {
-    bufferRows_->reload();
+    // The replot refreshes the buffer table with the rest of the controller.
     current.document->replot();
 }
 
@@ -79,7 +79,6 @@ void Manager::setCurrentBuffer(int row)
     const auto held = panelContext().holdEdits();
     current.document->setCurrent(haveBuffer(current.document, row) ? row : 0, VexaDocument::Redraw::Later);
     pointSelection_->clearSelection();
-    bufferRows_->reload();
     current.document->replot();
 }
 

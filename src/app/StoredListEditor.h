@@ -152,10 +152,12 @@ protected:
     void exportList(const List& list, bool selectedOnly, const QString& title, const QString& suffix,
                     const Write& write)
     {
+        // The row as chosen before the panel, which runs the event loop.
+        const int row = selectedRow();
         const QString path = askForExportFile(int(list.size()), selectedOnly, title, suffix);
         if (path.isEmpty())
             return;
-        showOutcome(write(path, selectedOnly ? List{list[std::size_t(selectedRow())]} : list));
+        showOutcome(write(path, selectedOnly ? List{list[std::size_t(row)]} : list));
     }
 
     // An open panel titled `title`, then the items read(path, &error) finds

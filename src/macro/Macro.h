@@ -302,7 +302,6 @@ private:
         RunCommand();
         ~RunCommand();
         QStringList tokens;
-        const std::vector<const MacroCommandForm*>* forms = nullptr;
         // The forms its number of arguments lets be tried, in order.
         std::vector<const MacroCommandForm*> admitted;
         std::vector<void (*)(Macro&, const MacroCommandCall&)>

@@ -80,6 +80,12 @@ const QString& dateText(const QString& pattern, qint64 ms)
     return text;
 }
 
+// The same text, known without comparing characters: shared data.
+bool sameData(const QString& a, const QString& b)
+{
+    return a.constData() == b.constData() && a.size() == b.size();
+}
+
 // The most string variables whose table a macro holds a second reference to.
 constexpr qsizetype maxSharedStringTable = 64;
 
@@ -138,9 +144,7 @@ void Macro::refreshStringVariables()
     auto put = [&texts](const QString& key, const QString& text) {
         const QHash<QString, QString>& known = texts;
         const auto it = known.constFind(key);
-        if (it != known.constEnd()
-            && ((it.value().constData() == text.constData() && it.value().size() == text.size())
-                || it.value() == text))
+        if (it != known.constEnd() && (sameData(it.value(), text) || it.value() == text))
             return;
         texts.insert(key, text);
     };
@@ -362,12 +366,6 @@ const std::array<QString, Macro::RunVariableCount>& runVariableKeys()
         return k;
     }();
     return keys;
-}
-
-// The same text, known without comparing characters: shared data.
-bool sameData(const QString& a, const QString& b)
-{
-    return a.constData() == b.constData() && a.size() == b.size();
 }
 
 // Enough for any macro; a text made anew at every pass must not grow the

@@ -332,14 +332,13 @@ Macro::RunCommand& Macro::runCommand(int index, RunCommand& scratch)
         ++runCommandsKept_;
     }
     command->tokens = CMD[index];
-    command->forms = nullptr;
     command->admitted.clear();
     command->bodies.clear();
     command->holdsVariables = false;
     if (!command->tokens.isEmpty()) {
-        command->forms = &MacroCommandTable::instance().formsNamed(command->tokens.first());
+        const auto& forms = MacroCommandTable::instance().formsNamed(command->tokens.first());
         const int arguments = int(command->tokens.size()) - 1;
-        for (const MacroCommandForm* form : *command->forms) {
+        for (const MacroCommandForm* form : forms) {
             if (!form->guard.admits(arguments))
                 continue;
             command->admitted.push_back(form);
@@ -347,7 +346,7 @@ Macro::RunCommand& Macro::runCommand(int index, RunCommand& scratch)
             const auto* function = form->body.target<void (*)(Macro&, const MacroCommandCall&)>();
             command->bodies.push_back(function ? *function : nullptr);
         }
-        command->holdsVariables = !command->forms->empty() && holdsVariables(*command->forms->front());
+        command->holdsVariables = !forms.empty() && holdsVariables(*forms.front());
     }
     planArguments(*command);
     return *command;

@@ -40,39 +40,35 @@ double sampleWidth(double w)
     return std::min(w, 1000.0);
 }
 
-} // namespace
+// The legend's entries and the sizes of their comments, measured in the
+// font they are drawn in: once per drawing, for placing and for drawing.
+struct LegendEntries {
+    std::vector<const DataBuffer*> buffers;
+    double sumW = 0, maxW = 0, maxH = 0;
+};
 
-namespace {
-
-std::vector<const DataBuffer*> legendEntries(const VexaDocument& d)
+LegendEntries legendEntries(const VexaDocument& d)
 {
-    std::vector<const DataBuffer*> entries;
-    for (const auto& b : d.DB)
-        if (b && b->show && b->plotlegend)
-            entries.push_back(b.get());
+    LegendEntries entries;
+    for (const auto& b : d.DB) {
+        if (!b || !b->show || !b->plotlegend)
+            continue;
+        entries.buffers.push_back(b.get());
+        const QSizeF size = VexaView::textSize(b->comment, d.legend.legendfont);
+        entries.sumW += size.width();
+        entries.maxW = std::max(entries.maxW, size.width());
+        entries.maxH = std::max(entries.maxH, size.height());
+    }
     return entries;
 }
 
-} // namespace
-
-VexaView::LegendPlace VexaView::legendPlace() const
+VexaView::LegendPlace placeLegend(const VexaDocument& d, const LegendEntries& entries, QSizeF bounds)
 {
-    if (!PD)
-        return {};
-    const VexaDocument& d = *PD;
-    const std::vector<const DataBuffer*> entries = legendEntries(d);
-    if (entries.empty())
+    if (entries.buffers.empty())
         return {QPointF(d.legend.legendx, d.legend.legendy), QRectF(), QPointF()};
 
-    // The comments are measured in the font they are drawn in.
-    const double n = double(entries.size());
-    double sumW = 0, maxW = 0, maxH = 0;
-    for (const DataBuffer* b : entries) {
-        const QSizeF size = textSize(b->comment, d.legend.legendfont);
-        sumW += size.width();
-        maxW = std::max(maxW, size.width());
-        maxH = std::max(maxH, size.height());
-    }
+    const double n = double(entries.buffers.size());
+    const double sumW = entries.sumW, maxW = entries.maxW, maxH = entries.maxH;
     const double s = d.legend.legendspace;
     const double L = d.legend.legendwidth;
     const bool row = d.legend.legendhorizontal != 0;
@@ -119,8 +115,15 @@ VexaView::LegendPlace VexaView::legendPlace() const
     const double boxRight = row ? X + 5 + sumW + n * (L + s) : X + 15 + maxW + L;
     const double boxBottom = row ? Y - half : Y - (n - 1) * s - half;
     QRectF box(QPointF(X - 5, boxBottom), QPointF(boxRight, Y + half));
-    const QPointF shift = KeptInside::shift(box, QRectF(QPointF(0, 0), bounds_));
+    const QPointF shift = KeptInside::shift(box, QRectF(QPointF(0, 0), bounds));
     return {QPointF(X, Y) + shift, box.normalized().translated(shift), shift};
+}
+
+} // namespace
+
+VexaView::LegendPlace VexaView::legendPlace() const
+{
+    return PD ? placeLegend(*PD, legendEntries(*PD), bounds_) : LegendPlace{};
 }
 
 void VexaView::plotLegend(QPainter& painter)
@@ -130,19 +133,14 @@ void VexaView::plotLegend(QPainter& painter)
         return;
     const VexaDocument& d = *PD;
 
-    const std::vector<const DataBuffer*> entries = legendEntries(d);
-    const double n = double(entries.size());
-    double sumW = 0, maxW = 0;
-    for (const DataBuffer* b : entries) {
-        const double w = textSize(b->comment, d.legend.legendfont).width();
-        sumW += w;
-        maxW = std::max(maxW, w);
-    }
+    const LegendEntries entries = legendEntries(d);
+    const double n = double(entries.buffers.size());
+    const double sumW = entries.sumW, maxW = entries.maxW;
     const double s = d.legend.legendspace;
     const double L = d.legend.legendwidth;
     const bool row = d.legend.legendhorizontal != 0;
 
-    const LegendPlace place = legendPlace();
+    const LegendPlace place = placeLegend(d, entries, bounds_);
     double X = place.first.x(), Y = place.first.y();
     drawnLegend_ = place.box;
 
@@ -160,7 +158,7 @@ void VexaView::plotLegend(QPainter& painter)
         box.fill(painter, d.legend.legendbgcolor);
     }
 
-    for (const DataBuffer* b : entries) {
+    for (const DataBuffer* b : entries.buffers) {
         const double cx = X + L / 2;
         const double lw = sampleWidth(b->style.linewidth);
 

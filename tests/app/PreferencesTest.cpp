@@ -61,6 +61,15 @@ VexaDocument& currentDocument(Manager& m)
     return d;
 }
 
+// The File menu's "Load from Document" submenu; null when it is missing.
+QMenu* loadFromDocumentMenu(Manager& m)
+{
+    for (QAction* a : m.fileMenu->actions())
+        if (a->menu() && a->text() == QStringLiteral("Load from Document"))
+            return a->menu();
+    return nullptr;
+}
+
 QFont someFont(double size)
 {
     return *Font::withName(QStringLiteral("DejaVu Serif"), size);
@@ -560,10 +569,7 @@ TEST(PartialLoad, EachMenuItemMergesItsSectionOfTheChosenFile)
     const QString file = TestSupport::scratchDir() + QStringLiteral("/other.vexa");
     ASSERT_TRUE(DocumentArchive::writeToFile(other, file).ok());
 
-    QMenu* menu = nullptr;
-    for (QAction* a : m.fileMenu->actions())
-        if (a->menu() && a->text() == QStringLiteral("Load from Document"))
-            menu = a->menu();
+    QMenu* menu = loadFromDocumentMenu(m);
     ASSERT_NE(menu, nullptr);
     auto item = [menu](int section) -> QAction* {
         for (QAction* a : menu->actions())
@@ -616,10 +622,7 @@ TEST(PartialLoad, EveryLoadReplotsTheDocument)
     other.xmax1 = 50;
     const QString file = TestSupport::scratchDir() + QStringLiteral("/replotted.vexa");
     ASSERT_TRUE(DocumentArchive::writeToFile(other, file).ok());
-    QMenu* menu = nullptr;
-    for (QAction* a : m.fileMenu->actions())
-        if (a->menu() && a->text() == QStringLiteral("Load from Document"))
-            menu = a->menu();
+    QMenu* menu = loadFromDocumentMenu(m);
     ASSERT_NE(menu, nullptr);
 
     VexaDocument& d = currentDocument(m);
