@@ -340,7 +340,7 @@ AsciiDateLines::Result AsciiDateLines::parseDateLine(const char* line, size_t le
 // Without one, the words. Plain ASCII lines are cut at blanks and tabs;
 // others at the Unicode blanks, their fields trimmed of Unicode white
 // space, and a Latin-1 line's fields turned into UTF-8 on the way.
-template <typename F> void AsciiDateLines::walk(F&& f)
+template <typename F> inline void AsciiDateLines::walk(F&& f)
 {
     const char* p = line_;
     const char* const end = line_ + length_;
@@ -371,7 +371,7 @@ template <typename F> void AsciiDateLines::walk(F&& f)
 
 // The separator as it stands in the bytes of the line: none that can
 // stand there in a Latin-1 line of a character past Latin-1.
-std::string_view AsciiDateLines::lineSeparator() const
+inline std::string_view AsciiDateLines::lineSeparator() const
 {
     if (ascii_ || utf8File_)
         return separatorBytes_;
@@ -380,7 +380,7 @@ std::string_view AsciiDateLines::lineSeparator() const
 
 // One character of a line that is not plain ASCII, and where the next
 // one starts.
-char32_t AsciiDateLines::character(const char* p, const char* end, const char*& next) const
+inline char32_t AsciiDateLines::character(const char* p, const char* end, const char*& next) const
 {
     const auto byte = [](const char* q) { return static_cast<unsigned char>(*q); };
     const unsigned char c = byte(p);
@@ -400,12 +400,12 @@ char32_t AsciiDateLines::character(const char* p, const char* end, const char*& 
     return u;
 }
 
-bool AsciiDateLines::wordBlank(char32_t c) const
+inline bool AsciiDateLines::wordBlank(char32_t c) const
 {
     return c == '\t' || c == ' ' || (c >= 0x80 && QChar::category(c) == QChar::Separator_Space);
 }
 
-const char* AsciiDateLines::skipBlanks(const char* p, const char* end) const
+inline const char* AsciiDateLines::skipBlanks(const char* p, const char* end) const
 {
     while (p < end) {
         const char* next;
@@ -416,7 +416,7 @@ const char* AsciiDateLines::skipBlanks(const char* p, const char* end) const
     return p;
 }
 
-const char* AsciiDateLines::skipWord(const char* p, const char* end) const
+inline const char* AsciiDateLines::skipWord(const char* p, const char* end) const
 {
     while (p < end) {
         const char* next;
@@ -429,7 +429,7 @@ const char* AsciiDateLines::skipWord(const char* p, const char* end) const
 
 // Trims a separated field: of blanks and tabs in a plain line, of white
 // space as the string category knows it in others.
-void AsciiDateLines::trim(const char*& a, const char*& b) const
+inline void AsciiDateLines::trim(const char*& a, const char*& b) const
 {
     if (ascii_) {
         while (a < b && isBlank(*a))
@@ -453,7 +453,7 @@ void AsciiDateLines::trim(const char*& a, const char*& b) const
 }
 
 // The field [a, b) in UTF-8: in place, or converted from Latin-1.
-std::string_view AsciiDateLines::field(const char* a, const char* b)
+inline std::string_view AsciiDateLines::field(const char* a, const char* b)
 {
     if (ascii_ || utf8File_)
         return std::string_view(a, size_t(b - a));
@@ -472,7 +472,7 @@ std::string_view AsciiDateLines::field(const char* a, const char* b)
 
 // The first `limit` fields; none when the line has no field (with a
 // separator: nothing but separators and blanks).
-void AsciiDateLines::split(const char* line, size_t len, bool ascii, size_t limit)
+inline void AsciiDateLines::split(const char* line, size_t len, bool ascii, size_t limit)
 {
     line_ = line;
     length_ = len;
@@ -496,7 +496,7 @@ void AsciiDateLines::split(const char* line, size_t len, bool ascii, size_t limi
         fields_.clear();
 }
 
-std::string_view AsciiDateLines::joined(int count)
+inline std::string_view AsciiDateLines::joined(int count)
 {
     if (count == 1)
         return fields_[0];
@@ -509,7 +509,7 @@ std::string_view AsciiDateLines::joined(int count)
     return joined_;
 }
 
-AsciiDateLines::Pattern& AsciiDateLines::format(int i)
+inline AsciiDateLines::Pattern& AsciiDateLines::format(int i)
 {
     if (!builtIn_[size_t(i)])
         builtIn_[size_t(i)]
@@ -517,7 +517,7 @@ AsciiDateLines::Pattern& AsciiDateLines::format(int i)
     return *builtIn_[size_t(i)];
 }
 
-bool AsciiDateLines::tryBuiltIn(int i, int count, double& t)
+inline bool AsciiDateLines::tryBuiltIn(int i, int count, double& t)
 {
     if (!format(i).parse(joined(count), t))
         return false;
@@ -528,7 +528,7 @@ bool AsciiDateLines::tryBuiltIn(int i, int count, double& t)
 
 // The line without its first `count` fields, led by the seconds with six
 // decimals.
-AsciiDateLines::Result AsciiDateLines::rewrite(int count, double t, std::string& out)
+inline AsciiDateLines::Result AsciiDateLines::rewrite(int count, double t, std::string& out)
 {
     char number[400];
     const auto end = std::to_chars(number, number + sizeof number, t, std::chars_format::fixed, 6).ptr;

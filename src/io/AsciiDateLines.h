@@ -68,17 +68,19 @@ private:
     std::size_t length_ = 0;
     bool ascii_ = true;
 
-    template <typename F> void walk(F&& f);
-    std::string_view lineSeparator() const;
-    char32_t character(const char* p, const char* end, const char*& next) const;
-    bool wordBlank(char32_t c) const;
-    const char* skipBlanks(const char* p, const char* end) const;
-    const char* skipWord(const char* p, const char* end) const;
-    void trim(const char*& a, const char*& b) const;
-    std::string_view field(const char* a, const char* b);
-    void split(const char* line, std::size_t len, bool ascii, std::size_t limit);
-    std::string_view joined(int count);
-    Pattern& format(int i);
-    bool tryBuiltIn(int i, int count, double& t);
-    Result rewrite(int count, double t, std::string& out);
+    // Defined inline in AsciiDateLines.cpp, the only place that calls them:
+    // every line passes through them, and they cost what the call costs.
+    template <typename F> inline void walk(F&& f);
+    inline std::string_view lineSeparator() const;
+    inline char32_t character(const char* p, const char* end, const char*& next) const;
+    inline bool wordBlank(char32_t c) const;
+    inline const char* skipBlanks(const char* p, const char* end) const;
+    inline const char* skipWord(const char* p, const char* end) const;
+    inline void trim(const char*& a, const char*& b) const;
+    inline std::string_view field(const char* a, const char* b);
+    inline void split(const char* line, std::size_t len, bool ascii, std::size_t limit);
+    inline std::string_view joined(int count);
+    inline Pattern& format(int i);
+    inline bool tryBuiltIn(int i, int count, double& t);
+    inline Result rewrite(int count, double t, std::string& out);
 };

@@ -251,7 +251,7 @@ void AsciiReader::measureLines(const char* p, size_t n)
 // number: about as many values as the lines of the text give, for the
 // room of the quick reader's parts (one wide line among them does not
 // count).
-size_t AsciiReader::middleWordCount(const char* p, size_t n)
+inline size_t AsciiReader::middleWordCount(const char* p, size_t n)
 {
     std::array<size_t, 64> counts{};
     size_t lines = 0;
@@ -279,7 +279,7 @@ size_t AsciiReader::middleWordCount(const char* p, size_t n)
     return counts[lines / 2];
 }
 
-size_t AsciiReader::linesLeft() const
+inline size_t AsciiReader::linesLeft() const
 {
     const size_t bytesLeft = file_.size() > position_ ? file_.size() - position_ : 0;
     return size_t(double(bytesLeft) / std::max(lineBytes_, 1.0) * 1.1) + 16;
@@ -287,13 +287,13 @@ size_t AsciiReader::linesLeft() const
 
 // The lines the rest of the text holds if they are as long as the
 // first ones, without linesLeft()'s margin.
-size_t AsciiReader::expectedLinesLeft() const
+inline size_t AsciiReader::expectedLinesLeft() const
 {
     const size_t bytesLeft = file_.size() > position_ ? file_.size() - position_ : 0;
     return size_t(double(bytesLeft) / std::max(lineBytes_, 1.0));
 }
 
-void AsciiReader::reserveLinesLeft(std::initializer_list<std::vector<double>*> columns)
+inline void AsciiReader::reserveLinesLeft(std::initializer_list<std::vector<double>*> columns)
 {
     const size_t n = std::min(linesLeft(), reserveBudget_);
     reserveBudget_ -= n;
@@ -305,7 +305,7 @@ void AsciiReader::reserveLinesLeft(std::initializer_list<std::vector<double>*> c
     }
 }
 
-void AsciiReader::reserveLinesLeft(DataBuffer& b, bool errors)
+inline void AsciiReader::reserveLinesLeft(DataBuffer& b, bool errors)
 {
     if (errors)
         reserveLinesLeft(
@@ -316,7 +316,7 @@ void AsciiReader::reserveLinesLeft(DataBuffer& b, bool errors)
 
 // A column of a ragged file may have got far fewer points than were
 // reserved for it.
-void AsciiReader::fitCapacity(DataBuffer& b)
+inline void AsciiReader::fitCapacity(DataBuffer& b)
 {
     for (SharedColumn* v : {&b.X, &b.Y, &b.EX, &b.EY})
         if (v->capacity() > 2 * v->size() + 1024)
@@ -385,7 +385,7 @@ bool AsciiReader::presentPairsAhead(size_t rows)
 // any task here, and a task of it held its whole round up. Never beyond
 // the rows the rest of the text is expected to hold: the columns' last
 // pages stay untouched where the file ends.
-void AsciiReader::populateAhead(std::initializer_list<std::vector<double>*> columns, size_t rows)
+inline void AsciiReader::populateAhead(std::initializer_list<std::vector<double>*> columns, size_t rows)
 {
     const size_t left = expectedLinesLeft();
     size_t lane = 0;
@@ -439,7 +439,7 @@ bool AsciiReader::applyPart(const AsciiFastLines::Result& r, const char* text, s
 }
 
 // Where line `index` (counted from 0 by line feeds) of [p, end) starts.
-const char* AsciiReader::lineStart(const char* p, const char* end, size_t index)
+inline const char* AsciiReader::lineStart(const char* p, const char* end, size_t index)
 {
     for (; index > 0 && p < end; --index) {
         const void* nl = std::memchr(p, '\n', size_t(end - p));
@@ -449,7 +449,7 @@ const char* AsciiReader::lineStart(const char* p, const char* end, size_t index)
 }
 
 // The first line of a kind just counted starts at `at`.
-void AsciiReader::place(size_t at)
+inline void AsciiReader::place(size_t at)
 {
     if (placeFor_)
         *placeFor_ = at;
@@ -457,7 +457,7 @@ void AsciiReader::place(size_t at)
 }
 
 // Counts a line passed over; the first is placed by the caller.
-void AsciiReader::leaveOut(unsigned reason)
+inline void AsciiReader::leaveOut(unsigned reason)
 {
     if (leftOut_.lines++ == 0)
         placeFor_ = &leftOut_.first;
@@ -465,7 +465,7 @@ void AsciiReader::leaveOut(unsigned reason)
 }
 
 // Whether any of the n fields read held something.
-bool AsciiReader::anyValue(int n) const
+inline bool AsciiReader::anyValue(int n) const
 {
     for (int i = 0; i < n; ++i)
         if (!empty_[size_t(i)])
@@ -476,7 +476,7 @@ bool AsciiReader::anyValue(int n) const
 // A line that cannot be read as plain ASCII is left out whole; it is
 // told of when what is left of it after the comment text starts like a
 // number and holds no text to ignore.
-void AsciiReader::leaveOutUnreadable(const char* p, size_t len, size_t at)
+inline void AsciiReader::leaveOutUnreadable(const char* p, size_t len, size_t at)
 {
     if (!cut_.isEmpty())
         if (const void* hit = memmem(p, len, cut_.constData(), size_t(cut_.size())))
@@ -490,7 +490,7 @@ void AsciiReader::leaveOutUnreadable(const char* p, size_t len, size_t at)
 }
 
 // Blanks, a sign perhaps, then a digit, or a point or comma and a digit.
-bool AsciiReader::startsLikeNumber(const char* p, size_t len)
+inline bool AsciiReader::startsLikeNumber(const char* p, size_t len)
 {
     const char* const end = p + len;
     while (p < end && isBlank(*p))
@@ -505,7 +505,7 @@ bool AsciiReader::startsLikeNumber(const char* p, size_t len)
 // What addColumnPoints does with each row of an x and a y value, both
 // there, without its bookkeeping, for the run of such rows from `line`
 // on. Returns how many rows were taken.
-size_t AsciiReader::addPairs(const AsciiFastLines::Result& r, size_t line, size_t value)
+inline size_t AsciiReader::addPairs(const AsciiFastLines::Result& r, size_t line, size_t value)
 {
     const std::int32_t* kinds = r.lines.data() + line;
     const size_t most = r.lines.size() - line;
@@ -522,7 +522,7 @@ size_t AsciiReader::addPairs(const AsciiFastLines::Result& r, size_t line, size_
     return rows;
 }
 
-std::unique_ptr<DataBuffer> AsciiReader::newBuffer() const
+inline std::unique_ptr<DataBuffer> AsciiReader::newBuffer() const
 {
     auto b = std::make_unique<DataBuffer>(style_);
     b->setSource(source_);
@@ -530,14 +530,14 @@ std::unique_ptr<DataBuffer> AsciiReader::newBuffer() const
     return b;
 }
 
-void AsciiReader::blankOut(char* p, size_t len, char c)
+inline void AsciiReader::blankOut(char* p, size_t len, char c)
 {
     char* const end = p + len;
     while ((p = static_cast<char*>(std::memchr(p, c, size_t(end - p)))))
         *p++ = ' ';
 }
 
-void AsciiReader::line(char* p, size_t len, bool ascii, size_t at)
+inline void AsciiReader::line(char* p, size_t len, bool ascii, size_t at)
 {
     if (dates_ && failedDateLines_ <= ASCIIImport::maxFailedDateLines && !allBlank(p, len)) {
         switch (dates_->parseDateLine(p, len, ascii, rewritten_)) {
@@ -565,7 +565,7 @@ void AsciiReader::line(char* p, size_t len, bool ascii, size_t at)
     place(at);
 }
 
-bool AsciiReader::allBlank(const char* p, size_t len)
+inline bool AsciiReader::allBlank(const char* p, size_t len)
 {
     for (size_t i = 0; i < len; ++i)
         if (!isBlank(p[i]))
@@ -573,7 +573,7 @@ bool AsciiReader::allBlank(const char* p, size_t len)
     return true;
 }
 
-void AsciiReader::readLine(char* p, size_t len)
+inline void AsciiReader::readLine(char* p, size_t len)
 {
     if (!cut_.isEmpty()) {
         if (void* hit = memmem(p, len, cut_.constData(), size_t(cut_.size()))) {
@@ -602,7 +602,7 @@ void AsciiReader::readLine(char* p, size_t len)
 }
 
 // The number of each field; a field of blanks only counts as empty.
-int AsciiReader::readFields(char* p, size_t len)
+inline int AsciiReader::readFields(char* p, size_t len)
 {
     const char* sep = separator_.constData();
     const size_t sepLen = size_t(separator_.size());
@@ -634,7 +634,7 @@ int AsciiReader::readFields(char* p, size_t len)
     }
 }
 
-void AsciiReader::addColumnPoints(int n)
+inline void AsciiReader::addColumnPoints(int n)
 {
     severalValues_ |= n > 1;
     if (n == 1 && !empty_[0]) {
@@ -703,7 +703,7 @@ void AsciiReader::addColumnPoints(int n)
     ++rowCount_;
 }
 
-void AsciiReader::addErrorPoint(int n)
+inline void AsciiReader::addErrorPoint(int n)
 {
     severalValues_ |= n > 1;
     if (n < 2 || n > 4 || empty_[0] || empty_[1]) {

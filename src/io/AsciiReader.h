@@ -15,9 +15,9 @@
 //
 // Threads: every call on the thread that made it, but for rows of plain
 // pairs. While pairsInStep(), the pass may append the x and the y values of
-// such rows to pairColumn(0) and pairColumn(1) on two helper threads, one
-// per column, and tell pairsAppended() there; nothing else of the reader is
-// used meanwhile.
+// such rows to pairColumn(0) and pairColumn(1) by two tasks on any threads,
+// one per column, each telling pairsAppended() of its own column; nothing
+// else of the reader is used meanwhile.
 
 #include "io/AsciiFastLines.h"
 #include "io/AsciiImport.h"
@@ -193,26 +193,28 @@ private:
     std::size_t valuesPerLine_ = 2; // guessed from the start of the text
     std::size_t reserveBudget_ = 0; // points that may still be reserved
 
-    static std::size_t middleWordCount(const char* p, std::size_t n);
-    std::size_t linesLeft() const;
-    std::size_t expectedLinesLeft() const;
-    void reserveLinesLeft(std::initializer_list<std::vector<double>*> columns);
-    void reserveLinesLeft(DataBuffer& b, bool errors);
-    static void fitCapacity(DataBuffer& b);
-    void populateAhead(std::initializer_list<std::vector<double>*> columns, std::size_t rows);
-    static const char* lineStart(const char* p, const char* end, std::size_t index);
-    void place(std::size_t at);
-    void leaveOut(unsigned reason);
-    bool anyValue(int n) const;
-    void leaveOutUnreadable(const char* p, std::size_t len, std::size_t at);
-    static bool startsLikeNumber(const char* p, std::size_t len);
-    std::size_t addPairs(const AsciiFastLines::Result& r, std::size_t line, std::size_t value);
-    std::unique_ptr<DataBuffer> newBuffer() const;
-    static void blankOut(char* p, std::size_t len, char c);
-    void line(char* p, std::size_t len, bool ascii, std::size_t at);
-    static bool allBlank(const char* p, std::size_t len);
-    void readLine(char* p, std::size_t len);
-    int readFields(char* p, std::size_t len);
-    void addColumnPoints(int n);
-    void addErrorPoint(int n);
+    // Defined inline in AsciiReader.cpp, the only place that calls them:
+    // most run once per line, and cost what the call costs.
+    static inline std::size_t middleWordCount(const char* p, std::size_t n);
+    inline std::size_t linesLeft() const;
+    inline std::size_t expectedLinesLeft() const;
+    inline void reserveLinesLeft(std::initializer_list<std::vector<double>*> columns);
+    inline void reserveLinesLeft(DataBuffer& b, bool errors);
+    static inline void fitCapacity(DataBuffer& b);
+    inline void populateAhead(std::initializer_list<std::vector<double>*> columns, std::size_t rows);
+    static inline const char* lineStart(const char* p, const char* end, std::size_t index);
+    inline void place(std::size_t at);
+    inline void leaveOut(unsigned reason);
+    inline bool anyValue(int n) const;
+    inline void leaveOutUnreadable(const char* p, std::size_t len, std::size_t at);
+    static inline bool startsLikeNumber(const char* p, std::size_t len);
+    inline std::size_t addPairs(const AsciiFastLines::Result& r, std::size_t line, std::size_t value);
+    inline std::unique_ptr<DataBuffer> newBuffer() const;
+    static inline void blankOut(char* p, std::size_t len, char c);
+    inline void line(char* p, std::size_t len, bool ascii, std::size_t at);
+    static inline bool allBlank(const char* p, std::size_t len);
+    inline void readLine(char* p, std::size_t len);
+    inline int readFields(char* p, std::size_t len);
+    inline void addColumnPoints(int n);
+    inline void addErrorPoint(int n);
 };

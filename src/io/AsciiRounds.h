@@ -14,9 +14,10 @@
 // thread, each part cut after a line feed and read by the next thread free.
 // While the threads read a round, the round read before it goes to the
 // reader, and the next piece of the file is read ahead. A round that gave
-// only rows of an x and a y value goes to the reader's pair columns on two
-// helper threads; any other round is applied on the calling thread, where
-// the buffers and the date formats belong. A text too short to be worth a
+// only rows of an x and a y value goes to the reader's pair columns by two
+// tasks of their own, one per column, on whichever threads take them; any
+// other round is applied on the calling thread, where the buffers and the
+// date formats belong. A text too short to be worth a
 // second thread is read on the calling thread alone.
 //
 // Called by the import's entry point (ASCIIImport::importFile), once, on
