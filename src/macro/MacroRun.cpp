@@ -54,19 +54,6 @@ constexpr int commandsPerClockLook = 64;
 // Commands a run keeps decoded.
 constexpr int maxRunCommands = 4096;
 
-// Commands that read neither variable table outside their arguments and
-// change no document, view or input: while they run, the run may keep its
-// numeric variables to itself.
-bool holdsVariables(const MacroCommandForm& form)
-{
-    static const QStringList names = {
-        QStringLiteral("setvar"),   QStringLiteral("if"),      QStringLiteral("else"),
-        QStringLiteral("endif"),    QStringLiteral("loop"),    QStringLiteral("bufferloop"),
-        QStringLiteral("dataloop"), QStringLiteral("endloop"), QStringLiteral("perltimeout"),
-    };
-    return names.contains(form.name);
-}
-
 class RunScope {
 public:
     explicit RunScope(Macro* macro)
@@ -346,7 +333,9 @@ Macro::RunCommand& Macro::runCommand(int index, RunCommand& scratch)
             const auto* function = form->body.target<void (*)(Macro&, const MacroCommandCall&)>();
             command->bodies.push_back(function ? *function : nullptr);
         }
-        command->holdsVariables = !forms.empty() && holdsVariables(*forms.front());
+        command->holdsVariables = !forms.empty()
+            && std::all_of(forms.begin(), forms.end(),
+                           [](const MacroCommandForm* form) { return form->holdsVariables; });
     }
     planArguments(*command);
     return *command;
