@@ -336,7 +336,7 @@ private:
     QString stringsSeenPattern_;
     QString stringsSeenHome_;
 
-    // --- variables in numbered places (MacroArguments.cpp) ---
+    // --- variables in numbered places (MacroVariablePlaces.cpp) ---
     // Every numeric variable the run reads or writes has a place here: the
     // run variables ("nb", "l", "lx", ...) the first RunVariableCount, then
     // each name as expressions and setvar first meet it. A place holds what
@@ -380,6 +380,11 @@ private:
     static bool sameBits(double a, double b)
     {
         return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+    }
+    // The same text, known without comparing characters: shared data.
+    static bool sameData(const QString& a, const QString& b)
+    {
+        return a.constData() == b.constData() && a.size() == b.size();
     }
     // The numeric variables (GV) of the host; the run looks them up once.
     NumericVariables* variables() const { return runVariables_ ? runVariables_ : hostVariables(); }
