@@ -211,62 +211,86 @@ void drawSelectedPoints(VexaView& view, QPainter& painter, const QRectF& plot)
     painter.restore();
 }
 
-// Frame style 1: two axis lines crossing at the data zero of pair 1, with
-// arrows at the ends that crossarrows chooses.
-void drawZeroAxisLines(VexaView& view, QPainter& painter, const QRectF& guard)
+// Frame styles 1 and 2: the two axis lines `addLines` puts on the work
+// path, stroked pixel-aligned in the frame's width and colour; then, when
+// the frame has arrows, those `addArrows` puts on the clipped path.
+template <class Lines, class Arrows>
+void drawAxisLines(VexaView& view, QPainter& painter, const QRectF& guard, Lines addLines, Arrows addArrows)
 {
-    const VexaDocument& d = *view.PD;
-    const QColor fc = d.page.framecolor;
-    const double s = d.page.arrowsize;
+    const auto& page = view.PD->page;
     BezierPath& pl = view.pl;
-    const double x0 = view.xPoint(0, 1);
-    const double y0 = view.yPoint(0, 1);
-    const double topEnd = view.height + view.bottom;
-    const double rightEnd = view.width + view.left;
-    pl.setLineWidth(d.page.framewidth);
+    pl.setLineWidth(page.framewidth);
     pl.setPixelAligned(true);
-    {
-        ClippedPath lines(pl, guard);
-        lines.segment({x0, d.page.marginbottom}, {x0, topEnd});
-        lines.segment({d.page.marginleft, y0}, {rightEnd, y0});
-    }
-    pl.stroke(painter, fc);
+    addLines(pl);
+    pl.stroke(painter, page.framecolor);
     pl.removeAllPoints();
     pl.setPixelAligned(false);
-    if (!d.page.framearrows)
+    if (!page.framearrows)
         return;
     pl.setLineCapStyle(Qt::RoundCap);
     pl.setLineJoinStyle(Qt::MiterJoin);
+    ClippedPath arrows(pl, guard);
+    addArrows(arrows);
+    pl.stroke(painter, page.framecolor);
+    pl.removeAllPoints();
+}
+
+// The ends of the style-1 axis lines that crossarrows gives an arrow.
+struct ArrowEnds {
+    bool bottom = false, top = false, left = false, right = false;
+};
+ArrowEnds crossArrowEnds(const VexaDocument& d)
+{
     const bool rev0 = d.axes[AxisX1].reverse != 0;
     const bool rev1 = d.axes[AxisY1].reverse != 0;
-    bool atBottom = false, atTop = false, atLeft = false, atRight = false;
+    ArrowEnds at;
     switch (d.page.crossarrows) {
     case 0:
-        atBottom = atTop = atLeft = atRight = true;
+        at.bottom = at.top = at.left = at.right = true;
         break;
     case 1: // the end that shows the smaller values
-        (rev1 ? atTop : atBottom) = true;
-        (rev0 ? atRight : atLeft) = true;
+        (rev1 ? at.top : at.bottom) = true;
+        (rev0 ? at.right : at.left) = true;
         break;
     case 2: // the end that shows the larger values
-        (rev1 ? atBottom : atTop) = true;
-        (rev0 ? atLeft : atRight) = true;
+        (rev1 ? at.bottom : at.top) = true;
+        (rev0 ? at.left : at.right) = true;
         break;
     default:
         break;
     }
-    ClippedPath arrows(pl, guard);
-    const int type = d.page.arrowtype;
-    if (atBottom)
-        addArrow(arrows, pl, painter, fc, QPointF(x0, d.page.marginbottom), QPointF(0, -1), s, type);
-    if (atTop)
-        addArrow(arrows, pl, painter, fc, QPointF(x0, topEnd), QPointF(0, 1), s, type);
-    if (atLeft)
-        addArrow(arrows, pl, painter, fc, QPointF(d.page.marginleft, y0), QPointF(-1, 0), s, type);
-    if (atRight)
-        addArrow(arrows, pl, painter, fc, QPointF(rightEnd, y0), QPointF(1, 0), s, type);
-    pl.stroke(painter, fc);
-    pl.removeAllPoints();
+    return at;
+}
+
+// Frame style 1: two axis lines crossing at the data zero of pair 1.
+void drawZeroAxisLines(VexaView& view, QPainter& painter, const QRectF& guard)
+{
+    const VexaDocument& d = *view.PD;
+    const double x0 = view.xPoint(0, 1);
+    const double y0 = view.yPoint(0, 1);
+    const double topEnd = view.height + view.bottom;
+    const double rightEnd = view.width + view.left;
+    const auto lines = [&](BezierPath& pl) {
+        ClippedPath clipped(pl, guard);
+        clipped.segment({x0, d.page.marginbottom}, {x0, topEnd});
+        clipped.segment({d.page.marginleft, y0}, {rightEnd, y0});
+    };
+    const auto arrows = [&](ClippedPath& clipped) {
+        const ArrowEnds at = crossArrowEnds(d);
+        const auto arrow = [&](QPointF tip, QPointF u) {
+            addArrow(clipped, view.pl, painter, d.page.framecolor, tip, u, d.page.arrowsize,
+                     d.page.arrowtype);
+        };
+        if (at.bottom)
+            arrow(QPointF(x0, d.page.marginbottom), QPointF(0, -1));
+        if (at.top)
+            arrow(QPointF(x0, topEnd), QPointF(0, 1));
+        if (at.left)
+            arrow(QPointF(d.page.marginleft, y0), QPointF(-1, 0));
+        if (at.right)
+            arrow(QPointF(rightEnd, y0), QPointF(1, 0));
+    };
+    drawAxisLines(view, painter, guard, lines, arrows);
 }
 
 // Frame style 2: two axis lines along the left and bottom edges, with an
@@ -274,30 +298,21 @@ void drawZeroAxisLines(VexaView& view, QPainter& painter, const QRectF& guard)
 void drawEdgeAxisLines(VexaView& view, QPainter& painter, const QRectF& guard)
 {
     const VexaDocument& d = *view.PD;
-    const QColor fc = d.page.framecolor;
-    BezierPath& pl = view.pl;
-    const double topEnd = view.height + view.bottom;
-    const double rightEnd = view.width + view.left;
-    pl.setLineWidth(d.page.framewidth);
-    pl.setPixelAligned(true);
-    pl.moveTo(d.page.marginleft, d.page.marginbottom);
-    pl.lineTo(d.page.marginleft, topEnd);
-    pl.moveTo(d.page.marginleft, d.page.marginbottom);
-    pl.lineTo(rightEnd, d.page.marginbottom);
-    pl.stroke(painter, fc);
-    pl.removeAllPoints();
-    pl.setPixelAligned(false);
-    if (!d.page.framearrows)
-        return;
-    pl.setLineCapStyle(Qt::RoundCap);
-    pl.setLineJoinStyle(Qt::MiterJoin);
-    ClippedPath arrows(pl, guard);
-    const double s = d.page.arrowsize;
-    addArrow(arrows, pl, painter, fc, QPointF(d.page.marginleft, topEnd), QPointF(0, 1), s, d.page.arrowtype);
-    addArrow(arrows, pl, painter, fc, QPointF(rightEnd, d.page.marginbottom), QPointF(1, 0), s,
-             d.page.arrowtype);
-    pl.stroke(painter, fc);
-    pl.removeAllPoints();
+    const QPointF corner(d.page.marginleft, d.page.marginbottom);
+    const QPointF topEnd(d.page.marginleft, view.height + view.bottom);
+    const QPointF rightEnd(view.width + view.left, d.page.marginbottom);
+    const auto lines = [&](BezierPath& pl) {
+        pl.moveTo(corner);
+        pl.lineTo(topEnd);
+        pl.moveTo(corner);
+        pl.lineTo(rightEnd);
+    };
+    const auto arrows = [&](ClippedPath& clipped) {
+        const QColor fc = d.page.framecolor;
+        addArrow(clipped, view.pl, painter, fc, topEnd, QPointF(0, 1), d.page.arrowsize, d.page.arrowtype);
+        addArrow(clipped, view.pl, painter, fc, rightEnd, QPointF(1, 0), d.page.arrowsize, d.page.arrowtype);
+    };
+    drawAxisLines(view, painter, guard, lines, arrows);
 }
 
 // The frame in its style, and the rectangle forceframe adds to any style.
