@@ -236,7 +236,7 @@ TEST(TextEditingTest, ABoxLooksTheSameOnceSavedAndOpenedAgain)
         const QImage before = PictureExport::image(s.widget.view(), 72, true);
         const QByteArray saved
             = DocumentArchive::dataRepresentationOfType(s.doc, DocumentArchive::documentType())
-                  .value_or(QByteArray());
+                  .first.value_or(QByteArray());
 
         Screen again;
         DocumentArchive::SubviewViews views;

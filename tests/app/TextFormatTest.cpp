@@ -181,7 +181,7 @@ TEST(TextFormat, TheFormatMenuAndTheFontPanelStylePartOfABoxOrAllOfIt)
     // Saved and opened again, the box draws the same picture.
     const QImage before = PictureExport::image(t.graph.view(), 72, true);
     const QByteArray saved = DocumentArchive::dataRepresentationOfType(t.d, DocumentArchive::documentType())
-                                 .value_or(QByteArray());
+                                 .first.value_or(QByteArray());
     auto again = std::make_unique<VexaDocument>();
     DocumentArchive::SubviewViews views;
     ASSERT_TRUE(

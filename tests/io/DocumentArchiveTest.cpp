@@ -191,9 +191,8 @@ struct Graph {
 
 QByteArray saved(const VexaDocument& d, const DA::WindowFrame* window = nullptr)
 {
-    QString error;
-    auto bytes = DA::dataRepresentationOfType(d, DA::documentType(), window, &error);
-    EXPECT_TRUE(bytes.has_value()) << error.toStdString();
+    auto [bytes, outcome] = DA::dataRepresentationOfType(d, DA::documentType(), window);
+    EXPECT_TRUE(bytes.has_value()) << outcome.message().toStdString();
     return bytes.value_or(QByteArray());
 }
 
@@ -396,7 +395,7 @@ TEST(DocumentArchiveTest, EveryKeyIsWrittenInOrderAndReadBackIntoItsField)
     EXPECT_TRUE(back.doc.T.empty());
     EXPECT_TRUE(back.doc.G.empty());
 
-    EXPECT_FALSE(DA::dataRepresentationOfType(g.doc, "Layout").has_value());
+    EXPECT_FALSE(DA::dataRepresentationOfType(g.doc, "Layout").first.has_value());
 }
 
 TEST(DocumentArchiveTest, OnlySubviewsWithAProperFrameAreWritten)
