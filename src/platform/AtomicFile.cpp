@@ -427,11 +427,9 @@ bool AtomicFile::commit()
     return true;
 }
 
-bool AtomicFile::writeFile(const QString& target, const QByteArray& data, QString* error)
+Outcome AtomicFile::writeFile(const QString& target, const QByteArray& data)
 {
     AtomicFile file(target);
     const bool ok = file.open() && file.reserve(data.size()) && file.write(data) && file.commit();
-    if (!ok && error)
-        *error = file.errorString();
-    return ok;
+    return ok ? Outcome::done() : Outcome::failed(file.errorString());
 }
