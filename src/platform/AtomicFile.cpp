@@ -18,6 +18,7 @@
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -248,10 +249,10 @@ bool AtomicFile::open()
     // leaves hundreds of megabytes that nothing else would ever remove.
     const QString folder = QFileInfo(target_).absolutePath();
     TempFile::removeStale(folder, kStaleAfterSeconds);
-    QString why;
-    temp_ = TempFile::create(randomName, QStringLiteral(".tmp"), folder, &why);
+    Outcome made;
+    std::tie(temp_, made) = TempFile::create(randomName, QStringLiteral(".tmp"), folder);
     if (!temp_)
-        return fail(QStringLiteral("no temporary file can be made beside it (%1)").arg(why));
+        return fail(QStringLiteral("no temporary file can be made beside it (%1)").arg(made.message()));
     return true;
 }
 

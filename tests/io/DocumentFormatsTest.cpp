@@ -255,7 +255,7 @@ QByteArray withList(const QByteArray& file,
         EXPECT_TRUE(layout);
         list = file.mid(layout->listOffset, layout->listLength);
     }
-    std::optional<PropertyList::Value> root = PropertyList::read(list);
+    std::optional<PropertyList::Value> root = PropertyList::read(list).first;
     EXPECT_TRUE(root);
     PropertyList::Dict& envelope = *root->asDict();
     edit(*envelope.find(QStringLiteral("$objects"))->asArray(),
