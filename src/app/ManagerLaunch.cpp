@@ -98,8 +98,8 @@ void Manager::applicationDidFinishLaunching()
         inspectors_->show(InspectorKey::General);
     switchDataView(QStringLiteral("databuffer"));
 
-    if (helpView)
-        helpView->showContents();
+    if (helpView_)
+        helpView_->showContents();
 
     epicstimeout = 3.0;
     EPICSImport::setLaunchEnvironment();
@@ -116,7 +116,7 @@ void Manager::applicationDidFinishLaunching()
     if (options_.hidden) {
         if (DocumentWindowQt* w = windowOf(start))
             w->hide();
-        inspector->hide();
+        inspector_->hide();
     }
     // Each step checks that the start document is still open: a step may
     // close it.

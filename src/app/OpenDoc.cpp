@@ -44,7 +44,7 @@ Outcome OpenDoc::loadDataRepresentation(const QByteArray& data, const QString& t
         std::optional<std::vector<MySQLQuery>> loaded = QueryListFile::unarchive(data, &why);
         if (!loaded)
             return Outcome::failed(why);
-        manager_.queryEditor->merge(std::move(*loaded));
+        manager_.queryEditor()->merge(std::move(*loaded));
     } else if (type.compare(macroListType(), Qt::CaseInsensitive) == 0) {
         if (Outcome merged = manager_.mergeMacroList(data); !merged.ok())
             return merged;
