@@ -248,18 +248,17 @@ void Manager::newBuffer()
         current.document->newBuffer();
 }
 
+// Another current buffer replots, which refreshes the panes under the list.
 void Manager::nextBuffer()
 {
     if (current.document)
         current.document->incCurrentDataBuffer();
-    update();
 }
 
 void Manager::previousBuffer()
 {
     if (current.document)
         current.document->decCurrentDataBuffer();
-    update();
 }
 
 // --- sub-views, text boxes and graphics ------------------------------------------------------------------
