@@ -470,7 +470,7 @@ void Manager::bSelectAll()
     if (const int rows = bufferRows_->rowCount(); rows > 0)
         all.select(bufferRows_->index(0, 0), bufferRows_->index(rows - 1, bufferRows_->columnCount() - 1));
     bufferSelection_->select(all, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    update();
+    // The replot draws the selection and then refreshes the panels.
     current.document->replot();
 }
 

@@ -160,9 +160,11 @@ void Manager::receiveFont(const FontChange& relay)
         if (preferencesWindow_)
             preferencesWindow_->showDefaultFonts();
     }
-    update();
+    // A replot refreshes the panels after drawing the new font.
     if (current.document)
         current.document->replot();
+    else
+        update();
 }
 
 void Manager::loadPartialFile(DocumentArchive::PartialLoadSection section)

@@ -129,7 +129,7 @@ void Manager::deletePoints()
         const QSignalBlocker quiet(pointSelection_);
         pointSelection_->clearSelection();
     }
-    update();
+    // The replot refreshes the tables and the panes after drawing.
     current.document->replot();
 }
 
