@@ -23,6 +23,8 @@
 #include <QImageWriter>
 #include <QMimeData>
 
+#include <tuple>
+
 namespace {
 
 const QString pdfType = QStringLiteral("application/pdf");
@@ -122,8 +124,7 @@ void ClipboardActions::copy()
     // for other programs.
     if (auto* graphic = dynamic_cast<Graphic*>(m_.current.graphic)) {
         pasteOffset_ = 0;
-        QString error;
-        const QByteArray pdf = graphPDF(&error);
+        const QByteArray pdf = graphPDF().first;
         auto* data = new QMimeData;
         data->setData(graphicMimeType(), archivedGraphic(*graphic));
         if (!pdf.isEmpty())
@@ -134,12 +135,13 @@ void ClipboardActions::copy()
 
     // The whole graph as a picture: a PDF page for programs that keep
     // vectors, bitmaps for the others.
-    QString error;
-    const QByteArray pdf = graphPDF(&error);
+    auto [pdf, outcome] = graphPDF();
     auto* view = pdf.isEmpty() ? nullptr : dynamic_cast<VexaView*>(m_.current.main->PV);
-    const QImage picture = view ? PictureExport::image(*view, 72, false, &error) : QImage();
+    QImage picture;
+    if (view)
+        std::tie(picture, outcome) = PictureExport::image(*view, 72, false);
     if (picture.isNull()) {
-        Alert::run(QStringLiteral("Copy Error"), error, {QStringLiteral("Ok")});
+        Alert::run(QStringLiteral("Copy Error"), outcome.message(), {QStringLiteral("Ok")});
         return;
     }
     auto* data = new QMimeData;
@@ -149,15 +151,12 @@ void ClipboardActions::copy()
     clipboard()->setMimeData(data);
 }
 
-QByteArray ClipboardActions::graphPDF(QString* error) const
+std::pair<QByteArray, Outcome> ClipboardActions::graphPDF() const
 {
     auto* view = m_.current.main ? dynamic_cast<VexaView*>(m_.current.main->PV) : nullptr;
-    if (!view) {
-        if (error)
-            *error = QStringLiteral("the graph has no view to copy");
-        return {};
-    }
-    return PictureExport::pdfData(*view, error);
+    if (!view)
+        return {QByteArray(), Outcome::failed(QStringLiteral("the graph has no view to copy"))};
+    return PictureExport::pdfData(*view);
 }
 
 void ClipboardActions::cut()
@@ -271,10 +270,9 @@ void ClipboardActions::paste()
         return;
     }
     if (data->hasFormat(bufferMimeType())) {
-        QString error;
-        auto buffers = DataBuffer::buffersFromArchive(data->data(bufferMimeType()), &error);
+        auto [buffers, outcome] = DataBuffer::buffersFromArchive(data->data(bufferMimeType()));
         if (!buffers) {
-            pasteError(QStringLiteral("The pasted buffers could not be read: %1").arg(error));
+            pasteError(QStringLiteral("The pasted buffers could not be read: %1").arg(outcome.message()));
             return;
         }
         const auto before = UndoableEdits::buffersOf(d);

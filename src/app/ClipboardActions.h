@@ -7,8 +7,12 @@
 //
 // Main thread only.
 
+#include "platform/Outcome.h"
+
 #include <QByteArray>
 #include <QString>
+
+#include <utility>
 
 class Manager;
 
@@ -38,7 +42,7 @@ public:
 private:
     // The graph of the main document as one PDF page; empty, with the
     // reason, when there is none.
-    QByteArray graphPDF(QString* error) const;
+    std::pair<QByteArray, Outcome> graphPDF() const;
 
     Manager& m_;
     int pasteOffset_ = 0;

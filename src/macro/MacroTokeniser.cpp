@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -180,10 +181,10 @@ bool MacroTokeniser::run(const QString& source, const QString& script)
     failure_ = Failure::None;
     listing_ = TokenListing();
 
-    QString error;
-    file_ = makeTempFile(QStringLiteral(".tmp"), &error);
+    Outcome made;
+    std::tie(file_, made) = makeTempFile(QStringLiteral(".tmp"));
     if (!file_)
-        return fail(Failure::Exception, QStringLiteral("TemporaryFileError"), error);
+        return fail(Failure::Exception, QStringLiteral("TemporaryFileError"), made.message());
     int timeout = timeoutMs;
     {
         // Not kept for the run: a long macro's bytes would stay twice in memory.
@@ -193,9 +194,9 @@ bool MacroTokeniser::run(const QString& source, const QString& script)
             return fail(Failure::Exception, QStringLiteral("TemporaryFileError"),
                         QStringLiteral("could not write %1").arg(file_->path()));
     }
-    inlinePath_ = file_->createCompanion(QStringLiteral(".pl"), &error);
+    std::tie(inlinePath_, made) = file_->createCompanion(QStringLiteral(".pl"));
     if (inlinePath_.isEmpty())
-        return fail(Failure::Exception, QStringLiteral("TemporaryFileError"), error);
+        return fail(Failure::Exception, QStringLiteral("TemporaryFileError"), made.message());
 
     const QString scriptPath
         = script.isEmpty() ? MacroResources::perlScript(QStringLiteral("parsemacro")) : script;
