@@ -90,6 +90,16 @@ void Macro::setTokeniserScript(const QString& path)
     tokeniserScriptOverride() = path;
 }
 
+std::unique_ptr<MacroTokeniser> Macro::tokeniseFileAhead(const QString& path)
+{
+    Macro read;
+    if (!read.loadFromFile(path).ok())
+        return nullptr;
+    auto tokeniser = std::make_unique<MacroTokeniser>();
+    tokeniser->start(read.src, tokeniserScriptOverride());
+    return tokeniser;
+}
+
 void Macro::run(MacroHost& host)
 {
     run(host, host.services().current.document);
@@ -135,9 +145,12 @@ void Macro::executeMacro()
     ERR = 0;
     failures = 0;
 
-    // Owns the temporary files until the run ends.
-    MacroTokeniser tokeniser;
-    if (!tokeniser.run(src, tokeniserScriptOverride())) {
+    // Either owns the temporary files until the run ends.
+    std::unique_ptr<MacroTokeniser> ahead = std::move(tokeniserAhead_);
+    const bool tookAhead = ahead && ahead->startedOn(src, tokeniserScriptOverride());
+    MacroTokeniser fresh;
+    MacroTokeniser& tokeniser = tookAhead ? *ahead : fresh;
+    if (!(tookAhead ? tokeniser.finish() : tokeniser.run(src, tokeniserScriptOverride()))) {
         if (tokeniser.failure() == MacroTokeniser::Failure::Exception) {
             macroError(
                 QStringLiteral("Exception %1: %2\n").arg(tokeniser.exceptionName(), tokeniser.reason()));
