@@ -499,176 +499,242 @@ ExpressionProgram::BlockScratch ExpressionProgram::blockScratch() const
 // (see CpuFeatures::runWidest): wider, with the same operations in the same
 // order.
 struct ExpressionProgram::BlockLoops {
+    class Stack;
     static VEXA_ALWAYS_INLINE void run(const Instr* code, const double* values, const double* const* columns,
                                        std::size_t n, BlockScratch& scratch, double* out);
+};
+
+// The stack of ExpressionProgram::run(), one block of values per entry.
+// Entry `top` is the accumulator. An entry's values lie where operands[entry]
+// points: its own block once an operation has written them, or a column a
+// load left in place. Operations read their operands where they lie and
+// write the entry they leave, the lowest one they used; the operation that
+// ends a line writes the output itself (every input it reads at point i it
+// reads before writing out[i]). Every member is inlined into the build of
+// run() that calls it.
+class ExpressionProgram::BlockLoops::Stack {
+public:
+    VEXA_ALWAYS_INLINE Stack(BlockScratch& scratch, std::size_t n, double* out)
+            : blocks_(scratch.values.data())
+            , at_(scratch.operands.data())
+            , n_(n)
+            , out_(out)
+    {
+    }
+
+    // Looks at the instruction about to run: its operands and where it
+    // writes.
+    VEXA_ALWAYS_INLINE void enter(const Instr* ip)
+    {
+        acc = at_[top_];
+        below = top_ > 0 ? at_[top_ - 1] : nullptr;
+        endsLine_ = ip->op != Op::End && ip[1].op == Op::Line;
+        accOut_ = endsLine_ ? out_ : blocks_ + top_ * B;
+        belowOut_ = top_ == 0 ? nullptr : endsLine_ ? out_ : blocks_ + (top_ - 1) * B;
+    }
+
+    VEXA_ALWAYS_INLINE void pushConstant(double k)
+    {
+        double* const entry = blocks_ + ++top_ * B;
+        std::fill(entry, entry + n_, k);
+        at_[top_] = entry;
+    }
+    // A variable's column where it lies, or its one value in every point.
+    VEXA_ALWAYS_INLINE void load(const double* column, double value)
+    {
+        ++top_;
+        if (column) {
+            at_[top_] = column;
+            return;
+        }
+        double* const entry = blocks_ + top_ * B;
+        std::fill(entry, entry + n_, value);
+        at_[top_] = entry;
+    }
+
+    // One operation over the block: on the accumulator, or with the entry
+    // below it as the left operand, the result left there.
+    template <class F> VEXA_ALWAYS_INLINE void map(F f)
+    {
+        for (std::size_t i = 0; i < n_; ++i)
+            accOut_[i] = f(acc[i]);
+        at_[top_] = accOut_;
+    }
+    template <class F> VEXA_ALWAYS_INLINE void fold(F f)
+    {
+        for (std::size_t i = 0; i < n_; ++i)
+            belowOut_[i] = f(below[i], acc[i]);
+        at_[--top_] = belowOut_;
+    }
+    // An operation that has a whole-block form of its own, given the place
+    // it writes the result of the two entries on top.
+    template <class Apply> VEXA_ALWAYS_INLINE void foldBlock(Apply apply)
+    {
+        apply(below, acc, belowOut_, n_);
+        at_[--top_] = belowOut_;
+    }
+
+    // A function of the accumulator with a whole-block form, followed by an
+    // addition, subtraction or multiplication with the entry below: the two
+    // in one pass, the function's values joined to the entry's on their way
+    // out. `apply` runs the function with that join. Returns the last
+    // instruction it ran.
+    template <class Apply> VEXA_ALWAYS_INLINE const Instr* joining(const Instr* ip, Apply apply)
+    {
+        const Op then = ip[1].op;
+        if (top_ == 0 || (then != Op::Add && then != Op::Sub && then != Op::Mul)) {
+            apply(accOut_, ExpressionVectorMath::Join{});
+            at_[top_] = accOut_;
+            return ip;
+        }
+        using Join = ExpressionVectorMath::Join;
+        const Join::Op op = then == Op::Add ? Join::Op::Add
+            : then == Op::Sub               ? Join::Op::Subtract
+                                            : Join::Op::Multiply;
+        double* const result = ip[2].op == Op::Line ? out_ : blocks_ + (top_ - 1) * B;
+        apply(result, Join{op, below});
+        at_[--top_] = result;
+        return ip + 1;
+    }
+
+    // gau or lor of the four entries on top.
+    VEXA_ALWAYS_INLINE void peak(Op op)
+    {
+        const double* const x = at_[top_ - 3];
+        const double* const x0 = at_[top_ - 2];
+        const double* const h = below;
+        double* const result = endsLine_ ? out_ : blocks_ + (top_ - 3) * B;
+        for (std::size_t i = 0; i < n_; ++i)
+            result[i] = op == Op::Gau ? gau(x[i], x0[i], h[i], acc[i]) : lor(x[i], x0[i], h[i], acc[i]);
+        top_ -= 3;
+        at_[top_] = result;
+    }
+
+    // A line's value is the output.
+    VEXA_ALWAYS_INLINE void endLine()
+    {
+        if (acc != out_)
+            std::memcpy(out_, acc, n_ * sizeof(double));
+        --top_;
+    }
+
+    // The operands of the instruction entered: the accumulator's values
+    // and those of the entry below it (none on an empty stack).
+    const double* acc = nullptr;
+    const double* below = nullptr;
+
+private:
+    static constexpr std::size_t B = BlockSize;
+    double* const blocks_;
+    const double** const at_;
+    const std::size_t n_;
+    double* const out_;
+    std::size_t top_ = 0;
+    bool endsLine_ = false;
+    double* accOut_ = nullptr;
+    double* belowOut_ = nullptr;
 };
 
 VEXA_ALWAYS_INLINE void ExpressionProgram::BlockLoops::run(const Instr* code, const double* values,
                                                            const double* const* columns, std::size_t n,
                                                            BlockScratch& scratch, double* out)
 {
-    // The stack of run(), one block of values per entry. Entry `top` is the
-    // accumulator. An entry's values lie where operands[entry] points: its
-    // own block once an operation has written them, or a column a load
-    // left in place. Operations read their operands where they lie and
-    // write the entry they leave, the lowest one they used.
-    constexpr std::size_t B = BlockSize;
-    double* const blocks = scratch.values.data();
-    const double** const at = scratch.operands.data();
-    std::size_t top = 0;
+    Stack stack(scratch, n, out);
     for (const Instr* ip = code;; ++ip) {
-        const double* const acc = at[top];
-        const double* const below = top > 0 ? at[top - 1] : nullptr;
-        // The operation that ends a line writes out itself: every input it
-        // reads at point i it reads before writing out[i].
-        const bool endsLine = ip->op != Op::End && ip[1].op == Op::Line;
-        double* const accOut = endsLine ? out : blocks + top * B;
-        double* const belowOut = top == 0 ? nullptr : endsLine ? out : blocks + (top - 1) * B;
-        // One operation over the block: on the accumulator, or with the
-        // entry below it as the left operand, the result left there.
-        const auto map = [&](auto f) {
-            for (std::size_t i = 0; i < n; ++i)
-                accOut[i] = f(acc[i]);
-            at[top] = accOut;
-        };
-        const auto fold = [&](auto f) {
-            for (std::size_t i = 0; i < n; ++i)
-                belowOut[i] = f(below[i], acc[i]);
-            at[--top] = belowOut;
-        };
-        // A function of the accumulator with a whole-block form, followed by
-        // an addition, subtraction or multiplication with the entry below:
-        // the two in one pass, the function's values joined to the entry's
-        // on their way out. `apply` runs the function with that join.
-        const auto joining = [&](auto apply) {
-            const Op then = ip[1].op;
-            if (top == 0 || (then != Op::Add && then != Op::Sub && then != Op::Mul)) {
-                apply(accOut, ExpressionVectorMath::Join{});
-                at[top] = accOut;
-                return;
-            }
-            using Join = ExpressionVectorMath::Join;
-            const Join::Op op = then == Op::Add ? Join::Op::Add
-                : then == Op::Sub               ? Join::Op::Subtract
-                                                : Join::Op::Multiply;
-            double* const result = ip[2].op == Op::Line ? out : blocks + (top - 1) * B;
-            apply(result, Join{op, below});
-            at[--top] = result;
-            ++ip;
-        };
+        stack.enter(ip);
+        const double* const acc = stack.acc;
         switch (ip->op) {
-        case Op::Const: {
-            double* const entry = blocks + ++top * B;
-            std::fill(entry, entry + n, ip->k);
-            at[top] = entry;
+        case Op::Const:
+            stack.pushConstant(ip->k);
             break;
-        }
         case Op::Load:
-            ++top;
-            if (const double* column = columns[ip->a]) {
-                at[top] = column;
-            } else {
-                double* const entry = blocks + top * B;
-                std::fill(entry, entry + n, values[ip->a]);
-                at[top] = entry;
-            }
+            stack.load(columns[ip->a], values[ip->a]);
             break;
         case Op::Neg:
-            map([](double x) { return -x; });
+            stack.map([](double x) { return -x; });
             break;
         case Op::Add:
-            fold([](double x, double y) { return x + y; });
+            stack.fold([](double x, double y) { return x + y; });
             break;
         case Op::Sub:
-            fold([](double x, double y) { return x - y; });
+            stack.fold([](double x, double y) { return x - y; });
             break;
         case Op::Mul:
-            fold([](double x, double y) { return x * y; });
+            stack.fold([](double x, double y) { return x * y; });
             break;
         case Op::Div:
-            fold([](double x, double y) { return x / y; });
+            stack.fold([](double x, double y) { return x / y; });
             break;
         case Op::Mod:
-            fold([](double x, double y) { return std::fmod(x, y); });
+            stack.fold([](double x, double y) { return std::fmod(x, y); });
             break;
         case Op::Pow:
-            ExpressionVectorMath::pow(below, acc, belowOut, n);
-            at[--top] = belowOut;
+            stack.foldBlock(ExpressionVectorMath::pow);
             break;
         case Op::AddK:
-            map([k = ip->k](double x) { return x + k; });
+            stack.map([k = ip->k](double x) { return x + k; });
             break;
         case Op::SubK:
-            map([k = ip->k](double x) { return x - k; });
+            stack.map([k = ip->k](double x) { return x - k; });
             break;
         case Op::MulK:
-            map([k = ip->k](double x) { return x * k; });
+            stack.map([k = ip->k](double x) { return x * k; });
             break;
         case Op::DivK:
-            joining([&](double* to, ExpressionVectorMath::Join join) {
+            ip = stack.joining(ip, [&](double* to, ExpressionVectorMath::Join join) {
                 ExpressionVectorMath::divide(acc, ip->k, to, n, join);
             });
             break;
         case Op::ModK:
-            map([k = ip->k](double x) { return std::fmod(x, k); });
+            stack.map([k = ip->k](double x) { return std::fmod(x, k); });
             break;
         case Op::PowK:
-            joining([&](double* to, ExpressionVectorMath::Join join) {
+            ip = stack.joining(ip, [&](double* to, ExpressionVectorMath::Join join) {
                 ExpressionVectorMath::powK(acc, ip->k, to, n, join);
             });
             break;
         case Op::KPow:
-            joining([&](double* to, ExpressionVectorMath::Join join) {
+            ip = stack.joining(ip, [&](double* to, ExpressionVectorMath::Join join) {
                 ExpressionVectorMath::kPow(ip->k, acc, to, n, join);
             });
             break;
         case Op::Call1:
             if (ip->block)
-                joining([&](double* to, ExpressionVectorMath::Join join) { ip->block(acc, to, n, join); });
+                ip = stack.joining(
+                    ip, [&](double* to, ExpressionVectorMath::Join join) { ip->block(acc, to, n, join); });
             else
-                map(ip->f);
+                stack.map(ip->f);
             break;
         case Op::Int:
-            map(intPart);
+            stack.map(intPart);
             break;
         case Op::Frac:
-            map(fracPart);
+            stack.map(fracPart);
             break;
         case Op::Abs:
-            map([](double x) { return std::fabs(x); });
+            stack.map([](double x) { return std::fabs(x); });
             break;
         case Op::Rad:
-            map(rad);
+            stack.map(rad);
             break;
         case Op::Deg:
-            map(deg);
+            stack.map(deg);
             break;
         case Op::Jn:
-            fold(besselJn);
+            stack.fold(besselJn);
             break;
         case Op::Yn:
-            fold(besselYn);
+            stack.fold(besselYn);
             break;
         case Op::Round:
-            fold(roundTo);
+            stack.fold(roundTo);
             break;
         case Op::Gau:
-        case Op::Lor: {
-            const double* const x = at[top - 3];
-            const double* const x0 = at[top - 2];
-            const double* const h = below;
-            double* const result = endsLine ? out : blocks + (top - 3) * B;
-            for (std::size_t i = 0; i < n; ++i)
-                result[i]
-                    = ip->op == Op::Gau ? gau(x[i], x0[i], h[i], acc[i]) : lor(x[i], x0[i], h[i], acc[i]);
-            top -= 3;
-            at[top] = result;
+        case Op::Lor:
+            stack.peak(ip->op);
             break;
-        }
         case Op::Line:
-            if (acc != out)
-                std::memcpy(out, acc, n * sizeof(double));
-            --top;
+            stack.endLine();
             break;
         case Op::End:
             return;

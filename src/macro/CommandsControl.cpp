@@ -138,14 +138,22 @@ void doPerltimeout(Macro& m, const MacroCommandCall&)
 void registerControlCommands(MacroCommandTable& t)
 {
     const Section s = Section::ControlFlow;
-    t.add(s, QStringLiteral("if"), QStringLiteral("usu"), 3, doIf);
-    t.add(s, QStringLiteral("else"), QString(), 0, doElse);
-    t.add(s, QStringLiteral("endif"), QString(), 0, doEndif);
-    t.add(s, QStringLiteral("loop"), QStringLiteral("r"), 1, doLoop);
-    t.add(s, QStringLiteral("bufferloop"), QStringLiteral("b"), 1, doBufferloop);
-    t.add(s, QStringLiteral("dataloop"), QStringLiteral("i"), 1, doDataloop);
-    t.add(s, QStringLiteral("endloop"), QString(), 0, doEndloop);
+    // Branches, loops and the perl time-out set only the run's own state:
+    // they may run with the run's variable writes held back.
+    const auto holding
+        = [&t, s](const char* name, const char* signature, int minimum, MacroCommandBody body) {
+              MacroCommandForm& form
+                  = t.add(s, QLatin1String(name), QLatin1String(signature), minimum, std::move(body));
+              form.holdsVariables = true;
+          };
+    holding("if", "usu", 3, doIf);
+    holding("else", "", 0, doElse);
+    holding("endif", "", 0, doEndif);
+    holding("loop", "r", 1, doLoop);
+    holding("bufferloop", "b", 1, doBufferloop);
+    holding("dataloop", "i", 1, doDataloop);
+    holding("endloop", "", 0, doEndloop);
     t.add(s, QStringLiteral("timer"), QStringLiteral("di"), 1, doTimer);
     t.add(s, QStringLiteral("stoptimer"), QString(), 0, doStoptimer);
-    t.add(s, QStringLiteral("perltimeout"), QStringLiteral("d"), 1, doPerltimeout);
+    holding("perltimeout", "d", 1, doPerltimeout);
 }

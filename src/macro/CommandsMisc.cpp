@@ -489,8 +489,9 @@ void doQuitapp(Macro& m, const MacroCommandCall&)
 
 void registerMiscCommands(MacroCommandTable& t)
 {
-    auto add = [&t](Section s, const char* name, const char* signature, int minimum, MacroCommandBody body) {
-        t.add(s, QLatin1String(name), QLatin1String(signature), minimum, std::move(body));
+    auto add = [&t](Section s, const char* name, const char* signature, int minimum,
+                    MacroCommandBody body) -> MacroCommandForm& {
+        return t.add(s, QLatin1String(name), QLatin1String(signature), minimum, std::move(body));
     };
 
     add(Section::Scaling, "range", "add", 3, doRange);
@@ -536,7 +537,9 @@ void registerMiscCommands(MacroCommandTable& t)
 
     add(Section::Miscellany, "colormode", "i", 1, doColormode);
     add(Section::Miscellany, "clr", "", 0, doClr);
-    add(Section::Miscellany, "setvar", "sd", 2, doSetvar);
+    // setvar writes into the run's place for its variable; the host's
+    // table has it before anybody else may look.
+    add(Section::Miscellany, "setvar", "sd", 2, doSetvar).holdsVariables = true;
     add(Section::Miscellany, "setstring", "uu", 2, doSetstring);
     add(Section::Miscellany, "eval", "su", 2, doEval);
     add(Section::Miscellany, "format", "ssddddddddd", 2, doFormat);

@@ -324,6 +324,24 @@ private:
         std::vector<std::unique_ptr<ArgumentPlan>> plans; // one per admitted form
     };
     RunCommand& runCommand(int index, RunCommand& scratch);
+    // The parts of a run (MacroRun.cpp). Each false return ends the run
+    // where it stands; `alive` turns false when the macro itself is gone.
+    // The source tokenised into CMD; a failure reported and counted.
+    bool readCommands(MacroTokeniser& tokeniser);
+    // The document the run works on: a new one when there is none or the
+    // first command is "new" (which is then dropped); a beep when none.
+    bool openRunDocument(const bool& alive);
+    // The commands in order, with loops, branches, turns of the event loop
+    // and Stop; the run's state is cleared after the last.
+    bool runCommands(const bool& alive);
+    // One command that is not skipped, and where the run goes after it.
+    enum class CommandStep {
+        Next, // the command after it
+        Again, // the command at index n as it now stands (a loop's start, or Stop)
+        EndRun, // an error, a cancel or quitapp
+        Gone, // the macro went away meanwhile
+    };
+    CommandStep runStep(RunCommand& command, int& n, const bool& alive);
     void executeForms(const std::vector<const MacroCommandForm*>& forms, const QStringList& tokens, int index,
                       const bool& alive);
     // The same for a decoded command of the run.
@@ -348,7 +366,7 @@ private:
     QString stringsSeenPattern_;
     QString stringsSeenHome_;
 
-    // --- variables in numbered places (MacroArguments.cpp) ---
+    // --- variables in numbered places (MacroVariablePlaces.cpp) ---
     // Every numeric variable the run reads or writes has a place here: the
     // run variables ("nb", "l", "lx", ...) the first RunVariableCount, then
     // each name as expressions and setvar first meet it. A place holds what
@@ -392,6 +410,11 @@ private:
     static bool sameBits(double a, double b)
     {
         return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+    }
+    // The same text, known without comparing characters: shared data.
+    static bool sameData(const QString& a, const QString& b)
+    {
+        return a.constData() == b.constData() && a.size() == b.size();
     }
     // The numeric variables (GV) of the host; the run looks them up once.
     NumericVariables* variables() const { return runVariables_ ? runVariables_ : hostVariables(); }

@@ -1,14 +1,21 @@
+// A command's arguments into the slots (D, I, O, S, SS, A, B, R) by its
+// form's signature: text arguments converted ("$name" and backslash-n),
+// numbers evaluated, sets made (MacroArgumentSets.cpp). A failed argument
+// counts an error and leaves the slots after it empty, as a fresh check
+// would. Expressions are compiled once per text and read their variables
+// from the run's places (MacroVariablePlaces.cpp); a command the run meets
+// again has its arguments planned once per form (checkPlanned), which
+// leaves the slots exactly as the plain check (checkArguments) does.
+
 #include "macro/Macro.h"
 
 #include "expression/Expression.h"
 #include "macro/MacroCommandTable.h"
 #include "macro/MacroHost.h"
 #include "macro/MacroText.h"
-#include "model/DocumentView.h"
 #include "model/ManagerServices.h"
 #include "model/VexaDocument.h"
 #include "platform/CNumber.h"
-#include "util/NumberFormat.h"
 #include "util/StringCategory.h"
 #include "view/CalendarFormat.h"
 
@@ -19,12 +26,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstring>
 #include <ctime>
 #include <memory>
-#include <set>
 
 Macro*& macroRunning();
 
@@ -33,30 +38,6 @@ namespace {
 QString gText(double v)
 {
     return QString::fromStdString(CNumber::format("%g", v));
-}
-
-// The whole number at the start of a text, as a plain integer reader takes
-// it: leading blanks, an optional sign, digits; nothing gives 0; values
-// beyond an int saturate.
-long long plainInteger(const QString& text)
-{
-    int i = 0;
-    const int n = int(text.size());
-    while (i < n && text[i].isSpace())
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
-        negative = text[i] == QLatin1Char('-');
-        ++i;
-    }
-    long long v = 0;
-    for (; i < n && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9'); ++i) {
-        v = v * 10 + (text[i].unicode() - '0');
-        if (v > INT_MAX)
-            v = INT_MAX + 1LL;
-    }
-    v = negative ? -v : v;
-    return std::clamp<long long>(v, INT_MIN, INT_MAX);
 }
 
 // The current date in the user's date format. Every command refreshes
@@ -78,12 +59,6 @@ const QString& dateText(const QString& pattern, qint64 ms)
     text = format->format(double(ms) / 1000.0 - 978307200.0);
     cachedMs = ms;
     return text;
-}
-
-// The same text, known without comparing characters: shared data.
-bool sameData(const QString& a, const QString& b)
-{
-    return a.constData() == b.constData() && a.size() == b.size();
 }
 
 // The most string variables whose table a macro holds a second reference to.
@@ -345,237 +320,11 @@ Macro::RunCommand::~RunCommand() = default;
 
 namespace {
 
-// clang-format off
-const char* const runVariableNames[] = {
-    "nb", "cb", "l", "timercount", "lx", "ly", "lxe", "lye", "textwidth", "textheight",
-    "framewidth", "marginleft", "marginright", "margintop", "marginbottom",
-    "frameleft", "frameright", "frametop", "framebottom", "viewwidth", "viewheight",
-    "windowwidth", "windowheight", "input", "xmin1", "xmax1", "ymin1", "ymax1",
-    "xmin2", "xmax2", "ymin2", "ymax2", "ut",
-};
-// clang-format on
-enum RunVariable { RvL = 2, RvLx = 4, RvLy, RvLxe, RvLye, RvUt = 32 };
-
-const std::array<QString, Macro::RunVariableCount>& runVariableKeys()
-{
-    static_assert(std::size(runVariableNames) == Macro::RunVariableCount);
-    static const std::array<QString, Macro::RunVariableCount> keys = [] {
-        std::array<QString, Macro::RunVariableCount> k;
-        for (int i = 0; i < Macro::RunVariableCount; ++i)
-            k[std::size_t(i)] = QString::fromLatin1(runVariableNames[i]);
-        return k;
-    }();
-    return keys;
-}
-
 // Enough for any macro; a text made anew at every pass must not grow the
 // table without end.
 constexpr int maxKeptExpressions = 4096;
-// Places of variables besides the run variables; names made anew at every
-// pass ("setvar v$i ...") must not grow them without end either.
-constexpr int maxVariablePlaces = 4096;
 
 } // namespace
-
-void Macro::resetPlaces()
-{
-    places_.clear();
-    placeIndex_.clear();
-    heldPlaces_.clear();
-    const auto& keys = runVariableKeys();
-    for (int i = 0; i < RunVariableCount; ++i) {
-        places_.push_back({keys[std::size_t(i)]});
-        placeIndex_.insert(keys[std::size_t(i)], i);
-    }
-    ++placesGeneration_;
-    lastSetName_.clear();
-    lastSetPlace_ = -1;
-}
-
-int Macro::placeOf(const QString& variable)
-{
-    if (const auto it = placeIndex_.constFind(variable); it != placeIndex_.constEnd())
-        return it.value();
-    if (int(places_.size()) >= RunVariableCount + maxVariablePlaces) {
-        releaseVariables();
-        resetPlaces();
-    }
-    // Epoch 0: what GV holds is read when it is first wanted.
-    places_.push_back({variable});
-    const int place = int(places_.size()) - 1;
-    placeIndex_.insert(variable, place);
-    return place;
-}
-
-void Macro::noteStamp(std::uint64_t stamp)
-{
-    // Somebody else wrote: every place not held is read from GV again when
-    // it is next wanted.
-    ++epoch_;
-    stampSeen_ = stamp;
-}
-
-void Macro::hold(int place)
-{
-    places_[std::size_t(place)].held = true;
-    heldPlaces_.push_back(place);
-}
-
-void Macro::lookUpPlace(int place)
-{
-    VariablePlace& p = places_[std::size_t(place)];
-    const NumericVariables* table = variables();
-    const auto it = table ? table->constFind(p.name) : NumericVariables::const_iterator();
-    p.defined = table && it != table->constEnd();
-    p.value = p.defined ? it.value() : 0;
-    p.epoch = epoch_;
-}
-
-NumericVariables* Macro::hostVariables() const
-{
-    return M ? &M->services().GV : nullptr;
-}
-
-void Macro::releaseVariables()
-{
-    if (heldPlaces_.empty())
-        return;
-    NumericVariables* table = variables();
-    if (!table) {
-        // Nobody to give them to.
-        for (int place : heldPlaces_) {
-            places_[std::size_t(place)].held = false;
-            places_[std::size_t(place)].epoch = 0;
-        }
-        heldPlaces_.clear();
-        return;
-    }
-    noteForeignVariableChanges();
-    for (int place : heldPlaces_) {
-        VariablePlace& p = places_[std::size_t(place)];
-        table->insert(p.name, p.value);
-        p.held = false;
-        p.epoch = epoch_;
-    }
-    heldPlaces_.clear();
-    stampSeen_ = table->stamp();
-}
-
-void Macro::releaseHeld()
-{
-    if (stringsHeld_)
-        refreshStringVariables();
-    releaseVariables();
-    if (slotsLeftOver_) {
-        emptySlots();
-    } else if (slotsExactBelow_ < slotsWrittenBelow_) {
-        // The numbers of an earlier command, beyond those of the last.
-        for (int k = slotsExactBelow_; k < slotsWrittenBelow_; ++k) {
-            D[std::size_t(k)] = 0;
-            I[std::size_t(k)] = 0;
-        }
-        slotsWrittenBelow_ = slotsExactBelow_;
-    }
-}
-
-void Macro::emptySlots()
-{
-    S.clear();
-    SS.clear();
-    A.clear();
-    B.clear();
-    R.clear();
-    I.fill(0);
-    D.fill(0);
-    O.fill(0);
-    slotsLeftOver_ = false;
-    slotsExactBelow_ = SlotCount;
-    slotsWrittenBelow_ = 0;
-}
-
-void Macro::refreshRunVariables()
-{
-    noteForeignVariableChanges();
-    if (!M || !PD)
-        return;
-    // Commands that hold their writes change neither the document, nor its
-    // view, nor the text measured or the input: what those give is read once
-    // after each other command.
-    if (!holding_ || !steadyKnown_) {
-        ManagerServices& services = M->services();
-        int k = 0;
-        auto put = [this, &k](double value) { putPlace(k++, value); };
-        put(PD->bufferCount());
-        put(PD->current);
-        k = RvL + 1;
-        put(timercount);
-        k = RvLye + 1;
-        const QSizeF view = PV ? PV->boundsSize() : QSizeF(0, 0);
-        const VexaDocument* main = services.current.main;
-        const QSizeF window = main && main->PV ? main->PV->boundsSize() : QSizeF(0, 0);
-        put(tw);
-        put(th);
-        put(PD->page.framewidth);
-        put(PD->page.marginleft);
-        put(PD->page.marginright);
-        put(PD->page.margintop);
-        put(PD->page.marginbottom);
-        put(PD->page.marginleft);
-        put(view.width() - PD->page.marginright);
-        put(view.height() - PD->page.margintop);
-        put(PD->page.marginbottom);
-        put(view.width());
-        put(view.height());
-        put(window.width());
-        put(window.height());
-        const QString input = M->inputPanelValue();
-        if (input != inputText_ || input.isEmpty()) {
-            inputText_ = input;
-            inputValue_ = doubleValueOf(input);
-        }
-        put(inputValue_);
-        put(PD->xmin1);
-        put(PD->xmax1);
-        put(PD->ymin1);
-        put(PD->ymax1);
-        put(PD->xmin2);
-        put(PD->xmax2);
-        put(PD->ymin2);
-        put(PD->ymax2);
-        steadyKnown_ = holding_;
-    }
-    putPlace(RvL, LOOPVAL);
-    // The point variables only while a point loop's buffer has the point;
-    // otherwise they keep what they were.
-    if (LOOPMODE == 3 && LOOPBUFFER >= 0 && LOOPBUFFER < PD->bufferCount()) {
-        const DataBuffer& b = *PD->DB[std::size_t(LOOPBUFFER)];
-        const int p = truncated(LOOPVAL);
-        if (p >= 0 && p < b.nop()) {
-            putPlace(RvLx, b.xDoubleValueAt(p));
-            putPlace(RvLy, b.yDoubleValueAt(p));
-            putPlace(RvLxe, b.xDoubleErrorAt(p));
-            putPlace(RvLye, b.yDoubleErrorAt(p));
-        }
-    }
-    putPlace(RvUt, double(std::time(nullptr)));
-}
-
-void Macro::setVariable(const QString& variable, double value)
-{
-    if (!M)
-        return;
-    noteForeignVariableChanges();
-    // setvar in a loop names the same text at every pass.
-    int place = lastSetPlace_;
-    if (place < 0 || !sameData(variable, lastSetName_)) {
-        place = placeOf(variable);
-        lastSetName_ = variable;
-        lastSetPlace_ = place;
-    }
-    putPlace(place, value);
-    if (!holding_)
-        releaseVariables();
-}
 
 void Macro::bind(CachedExpression& kept)
 {
@@ -923,172 +672,4 @@ std::optional<QColor> Macro::colorFromNumbers(int slot, int alphaSlot) const
         return std::nullopt;
     return withAlpha ? getColor(at(slot), at(slot + 1), at(slot + 2), alpha)
                      : getColor(at(slot), at(slot + 1), at(slot + 2));
-}
-
-// --- sets ---------------------------------------------------------------------------------------
-
-std::vector<int> Macro::axisIndices() const
-{
-    std::vector<int> out;
-    for (const QString& entry : A) {
-        bool ok = false;
-        const int i = entry.toInt(&ok);
-        if (ok && i >= 0 && i < 4)
-            out.push_back(i);
-    }
-    return out;
-}
-
-std::vector<int> Macro::bufferIndices() const
-{
-    std::vector<int> out;
-    const int count = PD ? PD->bufferCount() : 0;
-    for (const QString& entry : B) {
-        bool ok = false;
-        const int i = entry.toInt(&ok);
-        if (ok && i >= 0 && i < count)
-            out.push_back(i);
-    }
-    return out;
-}
-
-void Macro::buildAxisSet(const QString& token)
-{
-    A.clear();
-    auto is
-        = [&token](const char* word) { return token.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; };
-    QList<int> axes;
-    if (is("all"))
-        axes = {0, 1, 2, 3};
-    else if (is("x"))
-        axes = {0, 2};
-    else if (is("y"))
-        axes = {1, 3};
-    else if (is("x1") || is("xb") || is("bottom"))
-        axes = {0};
-    else if (is("x2") || is("xt") || is("top"))
-        axes = {2};
-    else if (is("y1") || is("yl") || is("left"))
-        axes = {1};
-    else if (is("y2") || is("yr") || is("right"))
-        axes = {3};
-    else {
-        const int n = truncated(exprval(token, true));
-        if (n >= 1 && n <= 4)
-            axes = {n - 1};
-    }
-    for (int a : axes)
-        A << QString::number(a);
-}
-
-void Macro::buildBufferSet(const QString& token)
-{
-    B.clear();
-    const int count = PD ? PD->bufferCount() : 0;
-    auto is
-        = [&token](const char* word) { return token.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; };
-    auto add = [this](int i) { B << QString::number(i); };
-
-    if (is("all")) {
-        for (int i = 0; i < count; ++i)
-            add(i);
-        return;
-    }
-    if (is("none"))
-        return;
-    if (is("hidden") || is("visible")) {
-        const bool shown = is("visible");
-        for (int i = 0; i < count; ++i)
-            if ((PD->DB[std::size_t(i)]->show != 0) == shown)
-                add(i);
-        return;
-    }
-    if (is("selected") || is("unselected")) {
-        std::set<int> selected;
-        if (M)
-            for (int row : M->services().selectedBufferRows())
-                if (row >= 0 && row < count)
-                    selected.insert(row);
-        const bool wanted = is("selected");
-        for (int i = 0; i < count; ++i)
-            if ((selected.count(i) != 0) == wanted)
-                add(i);
-        return;
-    }
-    const QStringList range = token.split(QStringLiteral(".."));
-    if (range.size() == 2) {
-        // Only the indices that exist are walked, however far the ends lie.
-        const long long m = plainInteger(range[0]);
-        const long long n = plainInteger(range[1]);
-        if (count == 0)
-            return;
-        if (n >= m) {
-            for (long long i = std::max(m, 0LL); i <= std::min(n, count - 1LL); ++i)
-                add(int(i));
-        } else {
-            for (long long i = std::min(m, count - 1LL); i >= std::max(n, 0LL); --i)
-                add(int(i));
-        }
-        return;
-    }
-    for (const QString& part : token.split(QLatin1Char(','))) {
-        QString error;
-        const std::optional<double> v = evaluate(part, true, &error);
-        if (!v) {
-            macroError(error + QLatin1Char('\n'));
-            continue;
-        }
-        const int i = truncated(*v);
-        if (i >= 0 && i < count)
-            add(i);
-    }
-}
-
-bool Macro::buildLoopRange(const QString& token, const QStringList& tokens)
-{
-    R.clear();
-    const QStringList range = token.split(QStringLiteral(".."));
-    if (range.size() == 2) {
-        R.setWholeNumbers(plainInteger(range[0]), plainInteger(range[1]));
-        return true;
-    }
-
-    const QStringList colon = token.split(QLatin1Char(':'));
-    if (colon.size() == 3) {
-        const double start = exprval(colon[0], true);
-        const double end = exprval(colon[1], true);
-        const double step = exprval(colon[2], true);
-        // A start beyond the end gives no value whatever the step, so a
-        // counting-down range such as 5:1:-1 is simply empty.
-        if (!(start <= end))
-            return true;
-        auto refuse = [this, &tokens](const char* why) {
-            macroError(QLatin1String(why) + tokens.join(QLatin1Char(' ')) + QLatin1Char('\n'));
-            ++ERR;
-            return false;
-        };
-        if (!(step > 0))
-            return refuse("Loop step must be greater than 0: ");
-        // Repeated addition, as the values have always been made; a step
-        // lost in rounding at the start would give the start for ever.
-        if (start + step == start && start < end)
-            return refuse("Loop step is too small to change the value: ");
-        R.setSteps(start, end, step);
-        return true;
-    }
-
-    const QStringList list = token.split(QLatin1Char(','));
-    if (list.size() >= 2) {
-        std::vector<double> values;
-        values.reserve(std::size_t(list.size()));
-        for (const QString& part : list)
-            values.push_back(exprval(part, true));
-        R.setList(std::move(values));
-        return true;
-    }
-
-    const long long n = plainInteger(token);
-    if (n > 0)
-        R.setWholeNumbers(0, n - 1);
-    return true;
 }

@@ -20,8 +20,8 @@ bool ArgumentGuard::admits(int argumentCount) const
     return false;
 }
 
-void MacroCommandTable::add(Section section, const QString& name, const QString& signature, int minimum,
-                            MacroCommandBody body, ArgumentGuard guard)
+MacroCommandForm& MacroCommandTable::add(Section section, const QString& name, const QString& signature,
+                                         int minimum, MacroCommandBody body, ArgumentGuard guard)
 {
     MacroCommandForm form;
     form.name = name.toLower();
@@ -29,7 +29,7 @@ void MacroCommandTable::add(Section section, const QString& name, const QString&
     form.minimum = minimum;
     form.guard = std::move(guard);
     form.body = std::move(body);
-    sections_[std::size_t(section)].push_back(std::move(form));
+    return sections_[std::size_t(section)].emplace_back(std::move(form));
 }
 
 void MacroCommandTable::addPending(Section section, const QString& name, const QString& signature,

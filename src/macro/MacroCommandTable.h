@@ -72,6 +72,10 @@ struct MacroCommandForm {
     MacroCommandBody body;
     bool built = true; // false: the body only reports that the command is missing
     bool needsDocument = true; // false: runs also when the run's document has closed
+    // Reads neither variable table outside its arguments and changes no
+    // document, view or input: while it runs, the run may keep its numeric
+    // variable writes to itself (the loop and branch words, setvar).
+    bool holdsVariables = false;
 };
 
 class MacroCommandTable {
@@ -95,9 +99,10 @@ public:
     };
     static constexpr int SectionCount = int(Section::Miscellany) + 1;
 
-    // Appends a form to the end of its section.
-    void add(Section section, const QString& name, const QString& signature, int minimum,
-             MacroCommandBody body, ArgumentGuard guard = ArgumentGuard::always());
+    // Appends a form to the end of its section; returns it, for its flags
+    // (valid until the next form is added).
+    MacroCommandForm& add(Section section, const QString& name, const QString& signature, int minimum,
+                          MacroCommandBody body, ArgumentGuard guard = ArgumentGuard::always());
     // A form whose command is not part of the program yet: it is recognised
     // and its arguments are checked, then the run stops with
     // "Command not yet implemented: <command>".

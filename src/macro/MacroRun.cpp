@@ -54,19 +54,6 @@ constexpr int commandsPerClockLook = 64;
 // Commands a run keeps decoded.
 constexpr int maxRunCommands = 4096;
 
-// Commands that read neither variable table outside their arguments and
-// change no document, view or input: while they run, the run may keep its
-// numeric variables to itself.
-bool holdsVariables(const MacroCommandForm& form)
-{
-    static const QStringList names = {
-        QStringLiteral("setvar"),   QStringLiteral("if"),      QStringLiteral("else"),
-        QStringLiteral("endif"),    QStringLiteral("loop"),    QStringLiteral("bufferloop"),
-        QStringLiteral("dataloop"), QStringLiteral("endloop"), QStringLiteral("perltimeout"),
-    };
-    return names.contains(form.name);
-}
-
 class RunScope {
 public:
     explicit RunScope(Macro* macro)
@@ -145,12 +132,40 @@ void Macro::executeMacro()
     ERR = 0;
     failures = 0;
 
-    // Either owns the temporary files until the run ends.
-    std::unique_ptr<MacroTokeniser> ahead = std::move(tokeniserAhead_);
-    const bool tookAhead = ahead && ahead->startedOn(src, tokeniserScriptOverride());
-    MacroTokeniser fresh;
-    MacroTokeniser& tokeniser = tookAhead ? *ahead : fresh;
-    if (!(tookAhead ? tokeniser.finish() : tokeniser.run(src, tokeniserScriptOverride()))) {
+    // Owns the temporary files until the run ends: the tokeniser started
+    // ahead on this very text, or a new one.
+    std::unique_ptr<MacroTokeniser> tokeniser = std::move(tokeniserAhead_);
+    if (!tokeniser || !tokeniser->startedOn(src, tokeniserScriptOverride()))
+        tokeniser = std::make_unique<MacroTokeniser>();
+    if (!readCommands(*tokeniser))
+        return;
+
+    CANCEL = 0;
+    QUITTING = 0;
+    LOOPNEXT = 0;
+    IFMODE = 0;
+    ERR = 0;
+    failures = 0;
+    if (CMD.isEmpty()) {
+        beep();
+        return;
+    }
+    if (!openRunDocument(*alive))
+        return;
+    if (!runCommands(*alive))
+        return;
+
+    // A document closed by the run (or under it) has nothing left to redraw.
+    if (PD)
+        PD->replot();
+    // The tokeniser removes the source file and the inline perl file.
+    inlineperl.clear();
+}
+
+bool Macro::readCommands(MacroTokeniser& tokeniser)
+{
+    const QString& script = tokeniserScriptOverride();
+    if (!(tokeniser.startedOn(src, script) ? tokeniser.finish() : tokeniser.run(src, script))) {
         if (tokeniser.failure() == MacroTokeniser::Failure::Exception) {
             macroError(
                 QStringLiteral("Exception %1: %2\n").arg(tokeniser.exceptionName(), tokeniser.reason()));
@@ -164,35 +179,108 @@ void Macro::executeMacro()
         // No command ran: the run stopped before its first.
         ++ERR;
         ++failures;
-        return;
+        return false;
     }
     inlineperl = tokeniser.listing().inlinePerl;
     CMD = tokeniser.takeCommands();
+    return true;
+}
 
-    CANCEL = 0;
-    QUITTING = 0;
-    LOOPNEXT = 0;
-    IFMODE = 0;
-    ERR = 0;
-    failures = 0;
-    if (CMD.isEmpty()) {
-        beep();
-        return;
-    }
-
+bool Macro::openRunDocument(const bool& alive)
+{
     const bool startsWithNew = isWord(CMD.first().first(), "new");
     if (!PD || startsWithNew) {
         M->newDocument();
-        if (!*alive)
-            return;
+        if (!alive)
+            return false;
         followCurrent();
         if (startsWithNew)
             CMD.removeFirst();
     }
     if (!PD || CMD.isEmpty()) {
         beep();
-        return;
+        return false;
     }
+    return true;
+}
+
+namespace {
+
+// The view whose plot area every command recomputes, as last looked up:
+// found again only when the run's view changed, and forgotten whenever
+// anything but the run may have changed it.
+class PlotAreaFollower {
+public:
+    void forget()
+    {
+        lookedUp_ = nullptr;
+        view_ = nullptr;
+    }
+    void resize(DocumentView* current)
+    {
+        if (current != lookedUp_) {
+            lookedUp_ = current;
+            view_ = dynamic_cast<VexaView*>(current);
+        }
+        if (view_)
+            view_->resize();
+    }
+
+private:
+    DocumentView* lookedUp_ = nullptr;
+    VexaView* view_ = nullptr;
+};
+
+} // namespace
+
+// Inlined into the loop of runCommands, its one caller: a call per command
+// is a measurable part of a tight macro loop.
+inline Macro::CommandStep Macro::runStep(RunCommand& command, int& n, const bool& alive)
+{
+    // Commands that hold their writes hand the run no outcome: only the
+    // console can tell of their failures.
+    const int reportsBefore = command.holdsVariables ? M->consoleErrorsWritten() : failureReports();
+    // Anything else may read the variables, or change what the run
+    // variables are made from.
+    if (!command.holdsVariables) {
+        releaseHeld();
+        steadyKnown_ = false;
+    }
+    holding_ = command.holdsVariables;
+    if (!command.tokens.isEmpty())
+        executeDecoded(command, n, alive);
+    if (!alive)
+        return CommandStep::Gone;
+    holding_ = false;
+    if (!OK) {
+        macroError(QStringLiteral("Unkown command: %1\n").arg(echoedCommand(command.tokens)));
+        ++ERR;
+    }
+    if (M->perlWaitFlag() != PerlJobState::Idle) {
+        waitForPerl();
+        if (!alive)
+            return CommandStep::Gone;
+    }
+    // One failure per command, however many ways it was reported.
+    if ((command.holdsVariables ? M->consoleErrorsWritten() : failureReports()) > reportsBefore)
+        ++failures;
+    if (ERR > 0 || CANCEL == 1 || QUITTING == 1)
+        return CommandStep::EndRun;
+    if (macroStopRequested())
+        return CommandStep::Again; // reported at the top
+    if (LOOPNEXT == 1) {
+        LOOPNEXT = 0;
+        if (!LOOP.empty()) {
+            n = LOOPSTART + 1;
+            LOOPVAL = LOOP.takeFirst();
+            return CommandStep::Again;
+        }
+    }
+    return CommandStep::Next;
+}
+
+bool Macro::runCommands(const bool& alive)
+{
     PV = PD->PV;
     runCommands_.clear();
     runCommands_.resize(std::size_t(CMD.size()));
@@ -206,15 +294,7 @@ void Macro::executeMacro()
     sinceTurn.start();
     int untilClockLook = commandsPerClockLook;
     showsStop_ = false;
-    const auto endRun = [&] {
-        macroStopRequested() = false;
-        if (showsStop_ && M && !timerRunning() && MAP == PerlJobState::Idle)
-            M->setExecuteButtonTitle(QStringLiteral("Execute"));
-        showsStop_ = false;
-    };
-    // The view whose plot area every command recomputes, as last looked up.
-    DocumentView* viewLookedUp = nullptr;
-    VexaView* view = nullptr;
+    PlotAreaFollower plotArea;
     RunCommand scratch;
     bool& stopRequested = macroStopRequested();
 
@@ -228,13 +308,12 @@ void Macro::executeMacro()
                 showStopWhileRunning();
                 releaseHeld();
                 QCoreApplication::processEvents();
-                if (!*alive) {
+                if (!alive) {
                     macroStopRequested() = false;
-                    return;
+                    return false;
                 }
                 steadyKnown_ = false;
-                viewLookedUp = nullptr;
-                view = nullptr;
+                plotArea.forget();
                 sinceTurn.restart();
             }
         }
@@ -250,72 +329,32 @@ void Macro::executeMacro()
         const bool skipped = IFMODE == 1 && IFCOND == 0 && !isWord(command.tokens.first(), "else")
             && !isWord(command.tokens.first(), "endif");
         if (!skipped) {
-            // Commands that hold their writes hand the run no outcome: only
-            // the console can tell of their failures.
-            const int reportsBefore = command.holdsVariables ? M->consoleErrorsWritten() : failureReports();
-            // Anything else may read the variables, or change what the run
-            // variables are made from.
-            if (!command.holdsVariables) {
-                releaseHeld();
-                steadyKnown_ = false;
-                viewLookedUp = nullptr;
-                view = nullptr;
-            }
-            holding_ = command.holdsVariables;
-            if (!command.tokens.isEmpty())
-                executeDecoded(command, n, *alive);
-            if (!*alive) {
+            if (!command.holdsVariables)
+                plotArea.forget();
+            const CommandStep step = runStep(command, n, alive);
+            if (step == CommandStep::Gone) {
                 macroStopRequested() = false;
-                return;
+                return false;
             }
-            holding_ = false;
-            if (!OK) {
-                macroError(QStringLiteral("Unkown command: %1\n").arg(echoedCommand(command.tokens)));
-                ++ERR;
-            }
-            if (M->perlWaitFlag() != PerlJobState::Idle) {
-                waitForPerl();
-                if (!*alive) {
-                    macroStopRequested() = false;
-                    return;
-                }
-            }
-            // One failure per command, however many ways it was reported.
-            if ((command.holdsVariables ? M->consoleErrorsWritten() : failureReports()) > reportsBefore)
-                ++failures;
-            if (ERR > 0 || CANCEL == 1 || QUITTING == 1)
+            if (step == CommandStep::EndRun)
                 break;
-            if (stopRequested)
-                continue; // reported at the top
-            if (LOOPNEXT == 1) {
-                LOOPNEXT = 0;
-                if (!LOOP.empty()) {
-                    n = LOOPSTART + 1;
-                    LOOPVAL = LOOP.takeFirst();
-                    continue;
-                }
-            }
+            if (step == CommandStep::Again)
+                continue;
         }
-        if (PV != viewLookedUp) {
-            viewLookedUp = PV;
-            view = dynamic_cast<VexaView*>(PV);
-        }
-        if (view)
-            view->resize();
+        plotArea.resize(PV);
         ++n;
     }
 
     holding_ = false;
     releaseHeld();
     runVariables_ = nullptr;
-    endRun();
+    macroStopRequested() = false;
+    if (showsStop_ && M && !timerRunning() && MAP == PerlJobState::Idle)
+        M->setExecuteButtonTitle(QStringLiteral("Execute"));
+    showsStop_ = false;
     runCommands_.clear();
     runHome_.clear();
-    // A document closed by the run (or under it) has nothing left to redraw.
-    if (PD)
-        PD->replot();
-    // The tokeniser removes the source file and the inline perl file.
-    inlineperl.clear();
+    return true;
 }
 
 void Macro::showStopWhileRunning()
@@ -359,7 +398,9 @@ Macro::RunCommand& Macro::runCommand(int index, RunCommand& scratch)
             const auto* function = form->body.target<void (*)(Macro&, const MacroCommandCall&)>();
             command->bodies.push_back(function ? *function : nullptr);
         }
-        command->holdsVariables = !forms.empty() && holdsVariables(*forms.front());
+        command->holdsVariables = !forms.empty()
+            && std::all_of(forms.begin(), forms.end(),
+                           [](const MacroCommandForm* form) { return form->holdsVariables; });
     }
     planArguments(*command);
     return *command;

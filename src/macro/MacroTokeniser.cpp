@@ -230,6 +230,7 @@ bool MacroTokeniser::finish()
         return fail(Failure::Exception, QStringLiteral("ProcessError"),
                     QStringLiteral("the tokeniser was not started"));
     // The source is not kept for the run.
+    started_ = false;
     source_.clear();
     const std::unique_ptr<QProcess> perl = std::move(perl_);
     if (!perl->waitForStarted(timeoutMs)) {

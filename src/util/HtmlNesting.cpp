@@ -178,6 +178,7 @@ struct Open {
     bool flattens = false; // a container read as its content
     bool cell = false; // a cell or list item, whose first paragraph is its line
     bool lineTaken = false; // that paragraph has been met
+    qsizetype start = 0; // where its start tag was written
 };
 
 struct Limits {
@@ -289,6 +290,8 @@ private:
             if (weight_ > maxBlockWeight) {
                 full_ = true;
                 cut_ = true;
+                if (lower != QLatin1String("tr")) // a row met is not begun
+                    dropOpenRow();
                 return;
             }
         }
@@ -307,6 +310,7 @@ private:
             e.table = lower == QLatin1String("table");
         }
         if (e.kept) {
+            e.start = out_.size();
             out_ += tag + QLatin1Char('>');
             ++kept_;
         }
@@ -333,11 +337,31 @@ private:
         }
     }
 
-    void pop()
+    // A row cut short is filled out with empty cells by the reader, and
+    // those weigh on the budget when the text is saved and read again: a
+    // cut takes the row it falls in whole, so that what is kept reads back
+    // as it stands.
+    void dropOpenRow()
+    {
+        const auto row = std::find_if(open_.rbegin(), open_.rend(),
+                                      [](const Open& e) { return e.kept && e.name == QLatin1String("tr"); });
+        if (row == open_.rend())
+            return;
+        const qsizetype start = row->start;
+        const std::size_t from = open_.size() - 1 - std::size_t(row - open_.rbegin());
+        while (open_.size() > from)
+            pop(Close::Unwritten);
+        out_.truncate(start);
+    }
+
+    enum class Close { Written, Unwritten };
+
+    void pop(Close close = Close::Written)
     {
         Open& e = open_.back();
         if (e.kept) {
-            out_ += QLatin1String("</") + e.name + QLatin1Char('>');
+            if (close == Close::Written)
+                out_ += QLatin1String("</") + e.name + QLatin1Char('>');
             --kept_;
         }
         containers_ -= e.container;

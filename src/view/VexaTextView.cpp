@@ -77,6 +77,9 @@ QPointF turned(QPointF v, double degrees)
     return QTransform().rotate(degrees).map(v);
 }
 
+// Readings of a cut text, each of what the reader wrote of the one before.
+constexpr int maxCutRounds = 4;
+
 bool finite(QPointF p)
 {
     return std::isfinite(p.x()) && std::isfinite(p.y());
@@ -171,10 +174,25 @@ VexaTextView::RichTextRead VexaTextView::setRichText(const QString& html)
     // no picture the text names is looked for; the pictures go, and the
     // box takes what is left. Elements nested past reason are read as
     // their content, and the layout's work is bounded.
-    const HtmlNesting::Bounded bounded = HtmlNesting::bounded(html);
+    //
+    // A text cut to the budget is read once more as the reader writes it:
+    // the reader fills out short rows and the like, which may weigh more
+    // than what was cut, and what the box keeps must open again as it is,
+    // with no second cut. Each round keeps less, so few are needed.
     BoxText scratch;
     scratch.setDefaultFont(text_->defaultFont());
-    scratch.setHtml(bounded.html);
+    bool cut = false;
+    QString source = html;
+    for (int round = 0;; ++round) {
+        const HtmlNesting::Bounded bounded = HtmlNesting::bounded(source);
+        scratch.setHtml(bounded.html);
+        if (!bounded.cut)
+            break;
+        cut = true;
+        if (round == maxCutRounds)
+            break;
+        source = scratch.toHtml();
+    }
     std::vector<std::pair<int, int>> pictures;
     for (QTextBlock block = scratch.begin(); block.isValid(); block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it)
@@ -187,7 +205,7 @@ VexaTextView::RichTextRead VexaTextView::setRichText(const QString& html)
         cursor.removeSelectedText();
     }
     text_->setHtml(scratch.toHtml());
-    return bounded.cut ? RichTextRead::Cut : RichTextRead::Whole;
+    return cut ? RichTextRead::Cut : RichTextRead::Whole;
 }
 
 bool VexaTextView::isEmpty() const

@@ -152,6 +152,270 @@ void strokeRect(QPainter& painter, const QRectF& r, const QColor& color, double 
     p.stroke(painter, color);
 }
 
+// The page around the plot area in the margin colour, and the plot area's
+// background.
+void drawPageBackground(const VexaDocument& d, QPainter& painter, QSizeF bounds, const QRectF& plot)
+{
+    const double W = bounds.width();
+    const double H = bounds.height();
+    if (d.page.drawmargin) {
+        painter.fillRect(QRectF(0, 0, d.page.marginleft, H), d.page.margincolor);
+        painter.fillRect(QRectF(0, 0, W, d.page.marginbottom), d.page.margincolor);
+        painter.fillRect(QRectF(0, H - d.page.margintop, W, d.page.margintop), d.page.margincolor);
+        painter.fillRect(QRectF(W - d.page.marginright, 0, d.page.marginright, H), d.page.margincolor);
+    }
+    if (d.page.drawbackground)
+        painter.fillRect(plot, d.page.backgroundcolor);
+}
+
+// The grid lines of every shown axis whose front flag equals `front`.
+void drawGrids(VexaView& view, QPainter& painter, bool front)
+{
+    VexaDocument& d = *view.PD;
+    for (int axis = 0; axis < 4; ++axis) {
+        if (!d.axes[axis].axis)
+            continue;
+        auto [lo, hi] = d.rangeOf(axis);
+        view.drawGrid(painter, axis, *lo, *hi, front);
+    }
+}
+
+// The points selected in the point table, ringed, on the current buffer.
+void drawSelectedPoints(VexaView& view, QPainter& painter, const QRectF& plot)
+{
+    painter.save();
+    painter.setClipRect(plot, Qt::IntersectClip);
+    const DataBuffer* b = view.PD->getCurrentDataBuffer();
+    if (b && b->show) {
+        double r = 4;
+        if (b->style.plotsymbols && std::isfinite(b->style.symbolsize))
+            r = std::max(4.0, std::trunc(std::min(b->style.symbolsize, 1e6)));
+        const VexaView::AxisMap xm = view.xMap(b->belongx, b);
+        const VexaView::AxisMap ym = view.yMap(b->belongy, b);
+        const QColor grey = Color::lightGray();
+        BezierPath& pl = view.pl;
+        pl.setLineWidth(0);
+        pl.setLineDash(QList<double>(), 0);
+        const int n = b->nop();
+        for (int i : GraphHost::of(view.M).selectedPointRows()) {
+            if (i < 0 || i >= n)
+                continue;
+            const QPointF p(xm(b->X[std::size_t(i)]), ym(b->Y[std::size_t(i)]));
+            pl.appendOval(QRectF(p.x() - r, p.y() - r, 2 * r, 2 * r));
+            pl.closePath();
+            pl.fill(painter, grey);
+            pl.stroke(painter, grey);
+            pl.removeAllPoints();
+        }
+    }
+    painter.restore();
+}
+
+// Frame styles 1 and 2: the two axis lines `addLines` puts on the work
+// path, stroked pixel-aligned in the frame's width and colour; then, when
+// the frame has arrows, those `addArrows` puts on the clipped path.
+template <class Lines, class Arrows>
+void drawAxisLines(VexaView& view, QPainter& painter, const QRectF& guard, Lines addLines, Arrows addArrows)
+{
+    const auto& page = view.PD->page;
+    BezierPath& pl = view.pl;
+    pl.setLineWidth(page.framewidth);
+    pl.setPixelAligned(true);
+    addLines(pl);
+    pl.stroke(painter, page.framecolor);
+    pl.removeAllPoints();
+    pl.setPixelAligned(false);
+    if (!page.framearrows)
+        return;
+    pl.setLineCapStyle(Qt::RoundCap);
+    pl.setLineJoinStyle(Qt::MiterJoin);
+    ClippedPath arrows(pl, guard);
+    addArrows(arrows);
+    pl.stroke(painter, page.framecolor);
+    pl.removeAllPoints();
+}
+
+// The ends of the style-1 axis lines that crossarrows gives an arrow.
+struct ArrowEnds {
+    bool bottom = false, top = false, left = false, right = false;
+};
+ArrowEnds crossArrowEnds(const VexaDocument& d)
+{
+    const bool rev0 = d.axes[AxisX1].reverse != 0;
+    const bool rev1 = d.axes[AxisY1].reverse != 0;
+    ArrowEnds at;
+    switch (d.page.crossarrows) {
+    case 0:
+        at.bottom = at.top = at.left = at.right = true;
+        break;
+    case 1: // the end that shows the smaller values
+        (rev1 ? at.top : at.bottom) = true;
+        (rev0 ? at.right : at.left) = true;
+        break;
+    case 2: // the end that shows the larger values
+        (rev1 ? at.bottom : at.top) = true;
+        (rev0 ? at.left : at.right) = true;
+        break;
+    default:
+        break;
+    }
+    return at;
+}
+
+// Frame style 1: two axis lines crossing at the data zero of pair 1.
+void drawZeroAxisLines(VexaView& view, QPainter& painter, const QRectF& guard)
+{
+    const VexaDocument& d = *view.PD;
+    const double x0 = view.xPoint(0, 1);
+    const double y0 = view.yPoint(0, 1);
+    const double topEnd = view.height + view.bottom;
+    const double rightEnd = view.width + view.left;
+    const auto lines = [&](BezierPath& pl) {
+        ClippedPath clipped(pl, guard);
+        clipped.segment({x0, d.page.marginbottom}, {x0, topEnd});
+        clipped.segment({d.page.marginleft, y0}, {rightEnd, y0});
+    };
+    const auto arrows = [&](ClippedPath& clipped) {
+        const ArrowEnds at = crossArrowEnds(d);
+        const auto arrow = [&](QPointF tip, QPointF u) {
+            addArrow(clipped, view.pl, painter, d.page.framecolor, tip, u, d.page.arrowsize,
+                     d.page.arrowtype);
+        };
+        if (at.bottom)
+            arrow(QPointF(x0, d.page.marginbottom), QPointF(0, -1));
+        if (at.top)
+            arrow(QPointF(x0, topEnd), QPointF(0, 1));
+        if (at.left)
+            arrow(QPointF(d.page.marginleft, y0), QPointF(-1, 0));
+        if (at.right)
+            arrow(QPointF(rightEnd, y0), QPointF(1, 0));
+    };
+    drawAxisLines(view, painter, guard, lines, arrows);
+}
+
+// Frame style 2: two axis lines along the left and bottom edges, with an
+// arrow at the far end of each.
+void drawEdgeAxisLines(VexaView& view, QPainter& painter, const QRectF& guard)
+{
+    const VexaDocument& d = *view.PD;
+    const QPointF corner(d.page.marginleft, d.page.marginbottom);
+    const QPointF topEnd(d.page.marginleft, view.height + view.bottom);
+    const QPointF rightEnd(view.width + view.left, d.page.marginbottom);
+    const auto lines = [&](BezierPath& pl) {
+        pl.moveTo(corner);
+        pl.lineTo(topEnd);
+        pl.moveTo(corner);
+        pl.lineTo(rightEnd);
+    };
+    const auto arrows = [&](ClippedPath& clipped) {
+        const QColor fc = d.page.framecolor;
+        addArrow(clipped, view.pl, painter, fc, topEnd, QPointF(0, 1), d.page.arrowsize, d.page.arrowtype);
+        addArrow(clipped, view.pl, painter, fc, rightEnd, QPointF(1, 0), d.page.arrowsize, d.page.arrowtype);
+    };
+    drawAxisLines(view, painter, guard, lines, arrows);
+}
+
+// The frame in its style, and the rectangle forceframe adds to any style.
+void drawFrame(VexaView& view, QPainter& painter, const QRectF& plot)
+{
+    const VexaDocument& d = *view.PD;
+    const QColor fc = d.page.framecolor;
+    const double fw = d.page.framewidth;
+    const QRectF guard = frameGuard(view.boundsSize(), fw);
+    if (d.page.framestyle == 0)
+        strokeRect(painter, plot, fc, fw);
+    if (d.page.framestyle == 1)
+        drawZeroAxisLines(view, painter, guard);
+    view.pl.setLineCapStyle(Qt::RoundCap);
+    view.pl.setLineJoinStyle(Qt::RoundJoin);
+    if (d.page.framestyle == 2)
+        drawEdgeAxisLines(view, painter, guard);
+    if (d.page.forceframe)
+        strokeRect(painter, plot, fc, fw);
+}
+
+// The handles at the corners of the plot area, under the select tool.
+void drawPlotAreaHandles(VexaView& view, QPainter& painter)
+{
+    const QColor grey = Color::lightGray();
+    BezierPath& pl = view.pl;
+    pl.setLineWidth(0);
+    for (QPointF corner : {QPointF(view.left, view.bottom), QPointF(view.left, view.top),
+                           QPointF(view.right, view.top), QPointF(view.right, view.bottom)}) {
+        addHandle(pl, corner);
+        pl.fill(painter, grey);
+    }
+    pl.stroke(painter, grey);
+    pl.removeAllPoints();
+}
+
+// The rubber band a tool drags, with the measure tool's cross hair.
+void drawBand(VexaView& view, QPainter& painter, Tool tool)
+{
+    BezierPath& pb = view.pb;
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    pb.setLineWidth(1);
+    pb.stroke(painter, Color::rgb(0.75, 0, 0, 1));
+    pb.removeAllPoints();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    if (tool == Tool::Measure && view.haveoloc) {
+        view.crossHair(view.oloc);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        pb.stroke(painter, Color::rgb(0.75, 0, 0, 0.3));
+        pb.removeAllPoints();
+        painter.setRenderHint(QPainter::Antialiasing, true);
+    }
+}
+
+// The border of the current sub-view, with its corner handles under the
+// change-sub-view tool.
+void drawSubviewBorder(VexaView& view, QPainter& painter, Tool tool)
+{
+    const double W = view.boundsSize().width();
+    const double H = view.boundsSize().height();
+    const QColor grey = Color::lightGray();
+    BezierPath& pl = view.pl;
+    // On the outermost pixels of the view: half a point inside its edges,
+    // so the line is not cut in half.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    pl.setLineWidth(1);
+    pl.moveTo(0.5, 0.5);
+    pl.lineTo(W - 0.5, 0.5);
+    pl.lineTo(W - 0.5, H - 0.5);
+    pl.lineTo(0.5, H - 0.5);
+    pl.lineTo(0.5, 0.5);
+    pl.stroke(painter, grey);
+    pl.removeAllPoints();
+    if (tool == Tool::ChSubview) {
+        for (QPointF o : {QPointF(0, 0), QPointF(W - 5, 0), QPointF(W - 5, H - 5), QPointF(0, H - 5)}) {
+            pl.appendRect(QRectF(o, QSizeF(4, 4)));
+            pl.fill(painter, grey);
+        }
+        pl.stroke(painter, grey);
+        pl.removeAllPoints();
+    }
+    painter.setRenderHint(QPainter::Antialiasing, true);
+}
+
+// Sub-views are child views of their main document's view: each draws over
+// the main graph, clipped to its frame, with its own pass.
+void drawSubviews(VexaView& view, QPainter& painter, const QRectF& dirty)
+{
+    for (const auto& sub : view.PD->SPD) {
+        auto* v = sub ? dynamic_cast<VexaView*>(sub->PV) : nullptr;
+        if (!v || v == &view)
+            continue;
+        const QRectF f = v->frame();
+        if (!(f.width() > 0 && f.height() > 0))
+            continue;
+        painter.save();
+        painter.translate(f.topLeft());
+        painter.setClipRect(QRectF(QPointF(0, 0), f.size()), Qt::IntersectClip);
+        v->drawRect(painter, dirty.translated(-f.topLeft()));
+        painter.restore();
+    }
+}
+
 } // namespace
 
 void VexaView::setFrame(const QRectF& frame)
@@ -196,7 +460,6 @@ void VexaView::drawRect(QPainter& painter, const QRectF& dirty, const QImage* ca
     const bool isCurrent = M->current.document == PD;
     const Tool tool = GraphHost::of(M).mouseTool();
     const VexaDocument* main = d.MPD ? d.MPD : PD;
-    const QColor grey = Color::lightGray();
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -215,170 +478,23 @@ void VexaView::drawRect(QPainter& painter, const QRectF& dirty, const QImage* ca
             for (const auto& t : d.T)
                 if (t)
                     t->doAutoPos();
-
-            if (d.page.drawmargin) {
-                painter.fillRect(QRectF(0, 0, d.page.marginleft, H), d.page.margincolor);
-                painter.fillRect(QRectF(0, 0, W, d.page.marginbottom), d.page.margincolor);
-                painter.fillRect(QRectF(0, H - d.page.margintop, W, d.page.margintop), d.page.margincolor);
-                painter.fillRect(QRectF(W - d.page.marginright, 0, d.page.marginright, H),
-                                 d.page.margincolor);
-            }
-            if (d.page.drawbackground)
-                painter.fillRect(plot, d.page.backgroundcolor);
-
+            drawPageBackground(d, painter, bounds_, plot);
             drawGraphicSelection(*this, painter, tool, false);
             drawGraphics(*this, painter, 1);
-
-            for (int axis = 0; axis < 4; ++axis) {
-                if (!d.axes[axis].axis)
-                    continue;
-                auto [lo, hi] = d.rangeOf(axis);
-                drawGrid(painter, axis, *lo, *hi, false);
-            }
-
+            drawGrids(*this, painter, false);
             drawBuffersBehind(painter);
-
             drawAxes(painter);
-
-            for (int axis = 0; axis < 4; ++axis) {
-                if (!d.axes[axis].axis)
-                    continue;
-                auto [lo, hi] = d.rangeOf(axis);
-                drawGrid(painter, axis, *lo, *hi, true);
-            }
-
-            // The points selected in the point table, ringed.
-            if (!d.DB.empty() && isCurrent && selectionMarks) {
-                painter.save();
-                painter.setClipRect(plot, Qt::IntersectClip);
-                const DataBuffer* b = d.getCurrentDataBuffer();
-                if (b && b->show) {
-                    double r = 4;
-                    if (b->style.plotsymbols && std::isfinite(b->style.symbolsize))
-                        r = std::max(4.0, std::trunc(std::min(b->style.symbolsize, 1e6)));
-                    const AxisMap xm = xMap(b->belongx, b);
-                    const AxisMap ym = yMap(b->belongy, b);
-                    pl.setLineWidth(0);
-                    pl.setLineDash(QList<double>(), 0);
-                    const int n = b->nop();
-                    for (int i : GraphHost::of(M).selectedPointRows()) {
-                        if (i < 0 || i >= n)
-                            continue;
-                        const QPointF p(xm(b->X[std::size_t(i)]), ym(b->Y[std::size_t(i)]));
-                        pl.appendOval(QRectF(p.x() - r, p.y() - r, 2 * r, 2 * r));
-                        pl.closePath();
-                        pl.fill(painter, grey);
-                        pl.stroke(painter, grey);
-                        pl.removeAllPoints();
-                    }
-                }
-                painter.restore();
-            }
-
+            drawGrids(*this, painter, true);
+            if (!d.DB.empty() && isCurrent && selectionMarks)
+                drawSelectedPoints(*this, painter, plot);
             drawBuffersFront(painter);
-
             if (d.legend.plotlegend)
                 plotLegend(painter);
-
             pl.setLineDash(dash, 0, 0);
-
-            if (d.page.drawframe) {
-                const QColor fc = d.page.framecolor;
-                const double fw = d.page.framewidth;
-                const double s = d.page.arrowsize;
-                const QRectF guard = frameGuard(bounds_, fw);
-                if (d.page.framestyle == 0)
-                    strokeRect(painter, plot, fc, fw);
-                if (d.page.framestyle == 1) {
-                    const double x0 = xPoint(0, 1);
-                    const double y0 = yPoint(0, 1);
-                    pl.setLineWidth(fw);
-                    pl.setPixelAligned(true);
-                    {
-                        ClippedPath lines(pl, guard);
-                        lines.segment({x0, d.page.marginbottom}, {x0, height + bottom});
-                        lines.segment({d.page.marginleft, y0}, {width + left, y0});
-                    }
-                    pl.stroke(painter, fc);
-                    pl.removeAllPoints();
-                    pl.setPixelAligned(false);
-                    if (d.page.framearrows) {
-                        pl.setLineCapStyle(Qt::RoundCap);
-                        pl.setLineJoinStyle(Qt::MiterJoin);
-                        const bool rev0 = d.axes[AxisX1].reverse != 0;
-                        const bool rev1 = d.axes[AxisY1].reverse != 0;
-                        bool atBottom = false, atTop = false, atLeft = false, atRight = false;
-                        switch (d.page.crossarrows) {
-                        case 0:
-                            atBottom = atTop = atLeft = atRight = true;
-                            break;
-                        case 1: // the end that shows the smaller values
-                            (rev1 ? atTop : atBottom) = true;
-                            (rev0 ? atRight : atLeft) = true;
-                            break;
-                        case 2: // the end that shows the larger values
-                            (rev1 ? atBottom : atTop) = true;
-                            (rev0 ? atLeft : atRight) = true;
-                            break;
-                        default:
-                            break;
-                        }
-                        ClippedPath arrows(pl, guard);
-                        if (atBottom)
-                            addArrow(arrows, pl, painter, fc, QPointF(x0, d.page.marginbottom),
-                                     QPointF(0, -1), s, d.page.arrowtype);
-                        if (atTop)
-                            addArrow(arrows, pl, painter, fc, QPointF(x0, height + bottom), QPointF(0, 1), s,
-                                     d.page.arrowtype);
-                        if (atLeft)
-                            addArrow(arrows, pl, painter, fc, QPointF(d.page.marginleft, y0), QPointF(-1, 0),
-                                     s, d.page.arrowtype);
-                        if (atRight)
-                            addArrow(arrows, pl, painter, fc, QPointF(width + left, y0), QPointF(1, 0), s,
-                                     d.page.arrowtype);
-                        pl.stroke(painter, fc);
-                        pl.removeAllPoints();
-                    }
-                }
-                pl.setLineCapStyle(Qt::RoundCap);
-                pl.setLineJoinStyle(Qt::RoundJoin);
-                if (d.page.framestyle == 2) {
-                    pl.setLineWidth(fw);
-                    pl.setPixelAligned(true);
-                    pl.moveTo(d.page.marginleft, d.page.marginbottom);
-                    pl.lineTo(d.page.marginleft, height + bottom);
-                    pl.moveTo(d.page.marginleft, d.page.marginbottom);
-                    pl.lineTo(width + left, d.page.marginbottom);
-                    pl.stroke(painter, fc);
-                    pl.removeAllPoints();
-                    pl.setPixelAligned(false);
-                    if (d.page.framearrows) {
-                        pl.setLineCapStyle(Qt::RoundCap);
-                        pl.setLineJoinStyle(Qt::MiterJoin);
-                        ClippedPath arrows(pl, guard);
-                        addArrow(arrows, pl, painter, fc, QPointF(d.page.marginleft, height + bottom),
-                                 QPointF(0, 1), s, d.page.arrowtype);
-                        addArrow(arrows, pl, painter, fc, QPointF(width + left, d.page.marginbottom),
-                                 QPointF(1, 0), s, d.page.arrowtype);
-                        pl.stroke(painter, fc);
-                        pl.removeAllPoints();
-                    }
-                }
-                if (d.page.forceframe)
-                    strokeRect(painter, plot, fc, fw);
-            }
-
-            if (tool == Tool::Select && selectionMarks) {
-                pl.setLineWidth(0);
-                for (QPointF corner : {QPointF(left, bottom), QPointF(left, top), QPointF(right, top),
-                                       QPointF(right, bottom)}) {
-                    addHandle(pl, corner);
-                    pl.fill(painter, grey);
-                }
-                pl.stroke(painter, grey);
-                pl.removeAllPoints();
-            }
-
+            if (d.page.drawframe)
+                drawFrame(*this, painter, plot);
+            if (tool == Tool::Select && selectionMarks)
+                drawPlotAreaHandles(*this, painter);
             drawGraphics(*this, painter, 0);
             drawGraphicSelection(*this, painter, tool, true);
             drawTextBoxes(*this, painter);
@@ -387,68 +503,17 @@ void VexaView::drawRect(QPainter& painter, const QRectF& dirty, const QImage* ca
         // --- overlays, drawn over the cached image as well ---------------------
         if (tool == Tool::Graphic && nG)
             drawGraphicBeingDrawn(*this, painter);
-
-        if (!pb.isEmpty()) {
-            painter.setRenderHint(QPainter::Antialiasing, false);
-            pb.setLineWidth(1);
-            pb.stroke(painter, Color::rgb(0.75, 0, 0, 1));
-            pb.removeAllPoints();
-            painter.setRenderHint(QPainter::Antialiasing, true);
-            if (tool == Tool::Measure && haveoloc) {
-                crossHair(oloc);
-                painter.setRenderHint(QPainter::Antialiasing, false);
-                pb.stroke(painter, Color::rgb(0.75, 0, 0, 0.3));
-                pb.removeAllPoints();
-                painter.setRenderHint(QPainter::Antialiasing, true);
-            }
-        }
-
+        if (!pb.isEmpty())
+            drawBand(*this, painter, tool);
         if (highlight)
             strokeRect(painter, dirty, QColor::fromRgbF(0.5, 0.5, 0.5), 5);
-
-        if (d.subview && selectionMarks && isCurrent) {
-            // On the outermost pixels of the view: half a point inside its
-            // edges, so the line is not cut in half.
-            painter.setRenderHint(QPainter::Antialiasing, false);
-            pl.setLineWidth(1);
-            pl.moveTo(0.5, 0.5);
-            pl.lineTo(W - 0.5, 0.5);
-            pl.lineTo(W - 0.5, H - 0.5);
-            pl.lineTo(0.5, H - 0.5);
-            pl.lineTo(0.5, 0.5);
-            pl.stroke(painter, grey);
-            pl.removeAllPoints();
-            if (tool == Tool::ChSubview) {
-                for (QPointF o :
-                     {QPointF(0, 0), QPointF(W - 5, 0), QPointF(W - 5, H - 5), QPointF(0, H - 5)}) {
-                    pl.appendRect(QRectF(o, QSizeF(4, 4)));
-                    pl.fill(painter, grey);
-                }
-                pl.stroke(painter, grey);
-                pl.removeAllPoints();
-            }
-            painter.setRenderHint(QPainter::Antialiasing, true);
-        }
+        if (d.subview && selectionMarks && isCurrent)
+            drawSubviewBorder(*this, painter, tool);
     }
     painter.restore();
 
-    // Sub-views are child views of their main document's view: each draws
-    // over the main graph, clipped to its frame, with its own pass.
-    if (!d.subview && !d.SPD.empty()) {
-        for (const auto& sub : d.SPD) {
-            auto* v = sub ? dynamic_cast<VexaView*>(sub->PV) : nullptr;
-            if (!v || v == this)
-                continue;
-            const QRectF f = v->frame();
-            if (!(f.width() > 0 && f.height() > 0))
-                continue;
-            painter.save();
-            painter.translate(f.topLeft());
-            painter.setClipRect(QRectF(QPointF(0, 0), f.size()), Qt::IntersectClip);
-            v->drawRect(painter, dirty.translated(-f.topLeft()));
-            painter.restore();
-        }
-    }
+    if (!d.subview && !d.SPD.empty())
+        drawSubviews(*this, painter, dirty);
 }
 
 void VexaView::drawAxes(QPainter& painter)

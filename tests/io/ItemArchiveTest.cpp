@@ -529,6 +529,12 @@ TEST(ItemArchiveTest, TablesInATextBoxOpenWithinBoundsAndWhatIsLeftOutIsNoted)
         {"tables 20 deep", repeat("<table><tr><td>x", 20), 20},
         {"tables 200 deep", repeat("<table><tr><td>x", 200), 200},
         {"a table of 200 by 200 cells", QStringLiteral("<table>") + rows + QStringLiteral("</table>"), -1},
+        // A row short of a cell, which the reader fills out with an empty
+        // one, before the cut.
+        {"a table with a short row",
+         QStringLiteral("<table><tr>") + repeat("<td>c</td>", 31)
+             + (QStringLiteral("<tr>") + repeat("<td>c</td>", 32)).repeated(40) + QStringLiteral("</table>"),
+         -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -573,9 +579,10 @@ TEST(ItemArchiveTest, TablesInATextBoxOpenWithinBoundsAndWhatIsLeftOutIsNoted)
         // What was kept stays whole when saved and opened again: the text
         // as our writer puts it weighs no more than what was read.
         Page again;
-        ScriptedAlerts moreAlerts;
-        ASSERT_TRUE(
-            DA::loadDataRepresentation(again.doc, saved(back.doc), DA::documentType(), again.views).ok());
+        const Outcome reopened
+            = DA::loadDataRepresentation(again.doc, saved(back.doc), DA::documentType(), again.views);
+        ASSERT_TRUE(reopened.ok());
+        EXPECT_TRUE(reopened.message().isEmpty()) << "cut again: " << reopened.message().toStdString();
         ASSERT_EQ(again.doc.T.size(), 1u);
         EXPECT_EQ(textAt(again.doc, 0).document().toPlainText(), text.toPlainText());
     }

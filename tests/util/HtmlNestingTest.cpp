@@ -149,6 +149,11 @@ TEST(HtmlNesting, BoundedTextKeepsContainersShallowAndBlocksWithinTheBudget)
         EXPECT_EQ(again.html, b.html);
     }
 
+    // A cut takes the row it falls in whole: the reader would fill out a
+    // row cut short with empty cells, which weigh on the budget when read
+    // again.
+    EXPECT_EQ(HtmlNesting::bounded(flat).html.count(QStringLiteral("<td")) % 300, 0);
+
     // Our own writer's text passes as it is.
     QTextDocument source;
     QTextCursor cursor(&source);
