@@ -11,7 +11,6 @@
 #include "macro/Macro.h"
 #include "model/VexaDocument.h"
 #include "platform/CNumber.h"
-#include "platform/FontConfigurationAhead.h"
 #include "platform/ResourceLocator.h"
 #include "platform/RuntimeDirectory.h"
 #include "platform/TempFile.h"
@@ -138,7 +137,6 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     RuntimeDirectory::ensure();
-    const Font::ConfigurationAhead fonts;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vexa"));
     QApplication::setApplicationVersion(QStringLiteral(VEXA_VERSION));
