@@ -33,7 +33,7 @@ enum class Data { Wave, Noise, NoiseUnsorted };
 enum class Replot { Unchanged, AfterChange };
 
 // Over x 0..100, the same every run: a noisy wave, or noise of +-1.5.
-std::unique_ptr<VexaDocument> makeDocument(long n, Style style, Data data = Data::Wave)
+std::unique_ptr<VexaDocument> makeDocument(long n, Style style, Data data = Data::Wave, double pen = 1)
 {
     auto doc = std::make_unique<VexaDocument>();
     auto b = std::make_unique<DataBuffer>();
@@ -53,7 +53,7 @@ std::unique_ptr<VexaDocument> makeDocument(long n, Style style, Data data = Data
         std::swap(bx[n / 2], bx[n / 2 + 1]);
     b->rescale();
     b->style.color = Qt::black;
-    b->style.linewidth = 1;
+    b->style.linewidth = pen;
     b->style.dash = 0;
     b->style.plotlines = style != Style::Symbols;
     b->style.plotsymbols = style == Style::Symbols;
@@ -70,9 +70,9 @@ std::unique_ptr<VexaDocument> makeDocument(long n, Style style, Data data = Data
 }
 
 void drawBuffer(benchmark::State& state, Style style, Data data = Data::Wave, QSize size = QSize(1000, 700),
-                Replot replot = Replot::Unchanged)
+                Replot replot = Replot::Unchanged, double pen = 1)
 {
-    const auto doc = makeDocument(state.range(0), style, data);
+    const auto doc = makeDocument(state.range(0), style, data, pen);
     VexaView view(size);
     view.setVexaDocument(doc.get());
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -91,6 +91,12 @@ void drawBuffer(benchmark::State& state, Style style, Data data = Data::Wave, QS
 void BM_DrawLine(benchmark::State& state)
 {
     drawBuffer(state, Style::Line);
+}
+
+// A pen of three pixels: dense columns drawn as wide as their strokes stack.
+void BM_DrawLineThick(benchmark::State& state)
+{
+    drawBuffer(state, Style::Line, Data::Wave, QSize(1000, 700), Replot::Unchanged, 3);
 }
 
 void BM_DrawLineEveryPoint(benchmark::State& state)
@@ -122,6 +128,12 @@ BENCHMARK(BM_ReplotLine1e7)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRe
 BENCHMARK(BM_ReplotLine1e7Unsorted)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReplotLine1e7AfterChange)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrawLine)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Arg(10000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_DrawLineThick)
     ->Arg(100000)
     ->Arg(1000000)
     ->Arg(10000000)

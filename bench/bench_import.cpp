@@ -27,6 +27,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -46,11 +47,9 @@ std::unique_ptr<TempFile> g_dates;
 // Writes lines from makeLine until the file holds `bytes` bytes.
 template <typename F> std::unique_ptr<TempFile> generate(size_t bytes, F makeLine)
 {
-    QString error;
-    auto file = TempFile::create([] { return QByteArray(randomTempName()); }, QStringLiteral(".tmp"),
-                                 QString(), &error);
+    auto [file, made] = TempFile::create([] { return QByteArray(randomTempName()); }, QStringLiteral(".tmp"));
     if (!file) {
-        std::fprintf(stderr, "cannot create the test file: %s\n", qPrintable(error));
+        std::fprintf(stderr, "cannot create the test file: %s\n", qPrintable(made.message()));
         std::exit(1);
     }
     QByteArray chunk;
@@ -69,7 +68,7 @@ template <typename F> std::unique_ptr<TempFile> generate(size_t bytes, F makeLin
         }
     }
     file->close();
-    return file;
+    return std::move(file);
 }
 
 std::unique_ptr<TempFile> numbersFile()

@@ -29,11 +29,10 @@ namespace {
 QByteArray saved(const VexaDocument& d)
 {
     const DocumentArchive::WindowFrame window{double(d.winx), double(d.winy), double(d.winw), double(d.winh)};
-    QString error;
-    auto bytes
-        = DocumentArchive::dataRepresentationOfType(d, DocumentArchive::documentType(), &window, &error);
+    auto [bytes, outcome]
+        = DocumentArchive::dataRepresentationOfType(d, DocumentArchive::documentType(), &window);
     if (!bytes)
-        finding("an opened document could not be saved:", error);
+        finding("an opened document could not be saved:", outcome.message());
     return *bytes;
 }
 

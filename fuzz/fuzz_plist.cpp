@@ -17,19 +17,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    QString error;
-    std::optional<PropertyList::Value> first = PropertyList::read(bytes, &error);
+    auto [first, read] = PropertyList::read(bytes);
     if (!first) {
-        if (error.isEmpty()) {
+        if (read.message().isEmpty()) {
             std::fprintf(stderr, "rejected without a reason\n");
             std::abort();
         }
         return 0;
     }
     const QByteArray written = PropertyList::write(*first);
-    std::optional<PropertyList::Value> second = PropertyList::read(written, &error);
+    auto [second, readBack] = PropertyList::read(written);
     if (!second || !PropertyList::equal(*first, *second)) {
-        std::fprintf(stderr, "write and read back changed the value: %s\n", qPrintable(error));
+        std::fprintf(stderr, "write and read back changed the value: %s\n", qPrintable(readBack.message()));
         std::abort();
     }
     return 0;

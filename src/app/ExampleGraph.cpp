@@ -21,15 +21,12 @@ QString examplesDirectory()
     return dir;
 }
 
-bool readRows(const QString& path, int minColumns, std::vector<std::vector<double>>& rows, QString* error)
+Outcome readRows(const QString& path, int minColumns, std::vector<std::vector<double>>& rows)
 {
     rows.clear();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
-        return false;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return Outcome::failed(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
     constexpr int capacity = 16;
     double values[capacity];
     SplitParts scratch;
@@ -41,7 +38,7 @@ bool readRows(const QString& path, int minColumns, std::vector<std::vector<doubl
         if (n >= minColumns)
             rows.emplace_back(values, values + n);
     }
-    return true;
+    return Outcome::done();
 }
 
 std::unique_ptr<DataBuffer> bufferFromRows(const VexaDocument& document,
@@ -58,13 +55,13 @@ std::unique_ptr<DataBuffer> bufferFromRows(const VexaDocument& document,
     return b;
 }
 
-std::unique_ptr<VexaDocument> build(Manager& manager, const QString& directory, QString* error)
+std::pair<std::unique_ptr<VexaDocument>, Outcome> build(Manager& manager, const QString& directory)
 {
-    if (directory.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("the example data files (resources/examples) were not found");
-        return nullptr;
-    }
+    auto none = [](const QString& why) {
+        return std::pair{std::unique_ptr<VexaDocument>(), Outcome::failed(why)};
+    };
+    if (directory.isEmpty())
+        return none(QStringLiteral("the example data files (resources/examples) were not found"));
     struct Source {
         const char* file;
         int columns;
@@ -73,13 +70,10 @@ std::unique_ptr<VexaDocument> build(Manager& manager, const QString& directory, 
     std::vector<std::vector<double>> rows[3];
     for (int i = 0; i < 3; ++i) {
         const QString path = directory + QLatin1Char('/') + QLatin1String(sources[i].file);
-        if (!readRows(path, sources[i].columns, rows[i], error))
-            return nullptr;
-        if (rows[i].empty()) {
-            if (error)
-                *error = QStringLiteral("%1 holds no data").arg(path);
-            return nullptr;
-        }
+        if (Outcome read = readRows(path, sources[i].columns, rows[i]); !read.ok())
+            return {nullptr, read};
+        if (rows[i].empty())
+            return none(QStringLiteral("%1 holds no data").arg(path));
     }
 
     auto doc = manager.makeDocument();
@@ -110,24 +104,18 @@ std::unique_ptr<VexaDocument> build(Manager& manager, const QString& directory, 
     // Everything about its look is the macro's.
     const QString stylePath = directory + QStringLiteral("/example-graph.mac");
     Macro style(QStringLiteral("example-graph"), QString(), 0, MacroTypeLanguage);
-    if (!style.loadFromFile(stylePath).ok()) {
-        if (error)
-            *error = QStringLiteral("cannot read %1").arg(stylePath);
-        return nullptr;
-    }
+    if (!style.loadFromFile(stylePath).ok())
+        return none(QStringLiteral("cannot read %1").arg(stylePath));
     style.run(manager, d);
     // A source the tokeniser could not read runs no command at all.
-    if (style.ERR > 0 || style.CMD.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("%1 stopped with an error").arg(stylePath);
-        return nullptr;
-    }
+    if (style.ERR > 0 || style.CMD.isEmpty())
+        return none(QStringLiteral("%1 stopped with an error").arg(stylePath));
 
     // The window opens with the graph at the size it was laid out for.
     d.winw = 800;
     d.winh = 600;
     d.resizewin = 1;
-    return doc;
+    return {std::move(doc), Outcome::done()};
 }
 
 } // namespace ExampleGraph

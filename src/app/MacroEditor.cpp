@@ -286,9 +286,7 @@ void MacroEditor::loadFromDefaults()
     MA.clear();
     storedList_.clear();
     if (!data.isEmpty()) {
-        QString why;
-        if (std::optional<std::vector<std::shared_ptr<Macro>>> stored
-            = MacroListFile::unarchive(data, &why)) {
+        if (auto [stored, outcome] = MacroListFile::unarchive(data); stored) {
             MA = std::move(*stored);
             storedList_ = data;
         } else {
@@ -299,7 +297,7 @@ void MacroEditor::loadFromDefaults()
             manager_.consoleAppend(
                 QStringLiteral("The stored macros could not be read (%1); they are kept under %2 in the "
                                "settings.\n")
-                    .arg(why, aside),
+                    .arg(outcome.message(), aside),
                 true);
         }
     }
@@ -322,12 +320,11 @@ void MacroEditor::store()
 
 void MacroEditor::takeInStored(const QByteArray& now)
 {
-    std::optional<std::vector<std::shared_ptr<Macro>>> theirs = MacroListFile::unarchive(now);
+    std::optional<std::vector<std::shared_ptr<Macro>>> theirs = MacroListFile::unarchive(now).first;
     if (!theirs)
         return;
-    std::vector<std::shared_ptr<Macro>> base;
-    if (auto stored = MacroListFile::unarchive(storedList_))
-        base = std::move(*stored);
+    const std::vector<std::shared_ptr<Macro>> base
+        = MacroListFile::unarchive(storedList_).first.value_or(std::vector<std::shared_ptr<Macro>>());
     const std::vector<std::shared_ptr<Macro>> before = MA;
     const int row = selectedRow();
     const StoredListFile::ItemKey selected = StoredListFile::keyAt(MA, row);
@@ -569,10 +566,9 @@ void MacroEditor::listKept()
 
 Outcome MacroEditor::merge(const QByteArray& data)
 {
-    QString why;
-    std::optional<std::vector<std::shared_ptr<Macro>>> loaded = MacroListFile::unarchive(data, &why);
+    auto [loaded, outcome] = MacroListFile::unarchive(data);
     if (!loaded)
-        return Outcome::failed(why);
+        return outcome;
     for (auto& m : MA) {
         const bool replaced
             = std::any_of(loaded->begin(), loaded->end(), [&](const auto& l) { return l->name == m->name; });

@@ -662,7 +662,7 @@ private:
     void setShown(std::optional<bool> everyBuffer, bool selected);
     // The graph of the main document as one PDF page; empty, with the
     // reason, when there is none.
-    QByteArray graphPDF(QString* error) const;
+    std::pair<QByteArray, Outcome> graphPDF() const;
     // Clears the current text box or graphic and the undo steps of an item
     // that is about to be destroyed.
     void forgetItem(VexaDocument& document, const void* item);

@@ -169,11 +169,10 @@ void Manager::openLaunchRequest(const LaunchRequest& request)
             }
         }
     } else if (request.example) {
-        QString error;
-        if (auto example = ExampleGraph::build(*this, ExampleGraph::examplesDirectory(), &error))
+        if (auto [example, built] = ExampleGraph::build(*this, ExampleGraph::examplesDirectory()); example)
             openDocument(std::move(example), !options_.hidden);
         else
-            Alert::show(Outcome::failed(error));
+            Alert::show(built);
     }
     openFiles(request.files);
 }

@@ -25,6 +25,8 @@
 #include <QImageWriter>
 #include <QMimeData>
 
+#include <tuple>
+
 namespace {
 
 const QString pdfType = QStringLiteral("application/pdf");
@@ -124,8 +126,7 @@ void Manager::copy()
     // for other programs.
     if (auto* graphic = dynamic_cast<Graphic*>(current.graphic)) {
         pasteoffset = 0;
-        QString error;
-        const QByteArray pdf = graphPDF(&error);
+        const QByteArray pdf = graphPDF().first;
         auto* data = new QMimeData;
         data->setData(graphicMimeType(), archivedGraphic(*graphic));
         if (!pdf.isEmpty())
@@ -136,12 +137,13 @@ void Manager::copy()
 
     // The whole graph as a picture: a PDF page for programs that keep
     // vectors, bitmaps for the others.
-    QString error;
-    const QByteArray pdf = graphPDF(&error);
+    auto [pdf, outcome] = graphPDF();
     auto* view = pdf.isEmpty() ? nullptr : dynamic_cast<VexaView*>(current.main->PV);
-    const QImage picture = view ? PictureExport::image(*view, 72, false, &error) : QImage();
+    QImage picture;
+    if (view)
+        std::tie(picture, outcome) = PictureExport::image(*view, 72, false);
     if (picture.isNull()) {
-        Alert::run(QStringLiteral("Copy Error"), error, {QStringLiteral("Ok")});
+        Alert::run(QStringLiteral("Copy Error"), outcome.message(), {QStringLiteral("Ok")});
         return;
     }
     auto* data = new QMimeData;
@@ -151,15 +153,12 @@ void Manager::copy()
     clipboard()->setMimeData(data);
 }
 
-QByteArray Manager::graphPDF(QString* error) const
+std::pair<QByteArray, Outcome> Manager::graphPDF() const
 {
     auto* view = current.main ? dynamic_cast<VexaView*>(current.main->PV) : nullptr;
-    if (!view) {
-        if (error)
-            *error = QStringLiteral("the graph has no view to copy");
-        return {};
-    }
-    return PictureExport::pdfData(*view, error);
+    if (!view)
+        return {QByteArray(), Outcome::failed(QStringLiteral("the graph has no view to copy"))};
+    return PictureExport::pdfData(*view);
 }
 
 void Manager::cut()
@@ -273,10 +272,9 @@ void Manager::paste()
         return;
     }
     if (data->hasFormat(bufferMimeType())) {
-        QString error;
-        auto buffers = DataBuffer::buffersFromArchive(data->data(bufferMimeType()), &error);
+        auto [buffers, outcome] = DataBuffer::buffersFromArchive(data->data(bufferMimeType()));
         if (!buffers) {
-            pasteError(QStringLiteral("The pasted buffers could not be read: %1").arg(error));
+            pasteError(QStringLiteral("The pasted buffers could not be read: %1").arg(outcome.message()));
             return;
         }
         const auto before = UndoableEdits::buffersOf(d);

@@ -40,10 +40,9 @@ QString OpenDoc::typeForPath(const QString& path)
 Outcome OpenDoc::loadDataRepresentation(const QByteArray& data, const QString& type)
 {
     if (type.compare(QueryListFile::fileType(), Qt::CaseInsensitive) == 0) {
-        QString why;
-        std::optional<std::vector<MySQLQuery>> loaded = QueryListFile::unarchive(data, &why);
+        auto [loaded, outcome] = QueryListFile::unarchive(data);
         if (!loaded)
-            return Outcome::failed(why);
+            return outcome;
         manager_.queryEditor->merge(std::move(*loaded));
     } else if (type.compare(macroListType(), Qt::CaseInsensitive) == 0) {
         if (Outcome merged = manager_.mergeMacroList(data); !merged.ok())
@@ -67,7 +66,9 @@ bool OpenDoc::readFromFile(const QString& path, const QString& type)
     if (type.isEmpty()) {
         why = QStringLiteral("%1 is neither a query list (.%2) nor a macro list (.%3).")
                   .arg(path, QueryListFile::suffix(), macroListSuffix());
-    } else if (const std::optional<QByteArray> bytes = StoredListFile::read(path, &why)) {
+    } else if (auto [bytes, file] = StoredListFile::read(path); !bytes) {
+        why = file.message();
+    } else {
         const Outcome loaded = loadDataRepresentation(*bytes, type);
         if (loaded.ok())
             return true;

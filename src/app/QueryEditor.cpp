@@ -122,7 +122,7 @@ void QueryEditor::loadFromDefaults()
     const QByteArray data = UserDefaults::standard().dataForKey(QueryListFile::defaultsKey());
     std::optional<std::vector<MySQLQuery>> stored;
     if (!data.isEmpty())
-        stored = QueryListFile::unarchive(data);
+        stored = QueryListFile::unarchive(data).first;
     storedList_ = stored ? data : QByteArray();
     MYQ = stored ? std::move(*stored) : std::vector<MySQLQuery>();
     if (MYQ.empty()) {
@@ -143,11 +143,11 @@ void QueryEditor::store()
 
 void QueryEditor::takeInStored(const QByteArray& now)
 {
-    std::optional<std::vector<MySQLQuery>> theirs = QueryListFile::unarchive(now);
+    std::optional<std::vector<MySQLQuery>> theirs = QueryListFile::unarchive(now).first;
     if (!theirs)
         return;
     const std::vector<MySQLQuery> base
-        = QueryListFile::unarchive(storedList_).value_or(std::vector<MySQLQuery>());
+        = QueryListFile::unarchive(storedList_).first.value_or(std::vector<MySQLQuery>());
     const int row = selectedRow();
     const StoredListFile::ItemKey selected = StoredListFile::keyAt(MYQ, row);
     if (!StoredListFile::mergeWithStore(MYQ, base, std::move(*theirs),

@@ -95,7 +95,7 @@ protected:
         const QByteArray now = storedNow(key);
         if (!now.isEmpty() && now != storedList_)
             takeIn(now);
-        if (const std::optional<QByteArray> bytes = archive())
+        if (const std::optional<QByteArray> bytes = archive().first)
             keepStored(key, *bytes);
     }
 
@@ -160,7 +160,7 @@ protected:
         showOutcome(write(path, selectedOnly ? List{list[std::size_t(row)]} : list));
     }
 
-    // An open panel titled `title`, then the items read(path, &error) finds
+    // An open panel titled `title`, then the items read(path) finds
     // in the list file appended to the list (append) or in its place. A file
     // read refuses is refused with "File Open Error" and the reason.
     template <class List, class Read>
@@ -171,10 +171,9 @@ protected:
             listKept();
             return;
         }
-        QString error;
-        std::optional<List> loaded = read(path, &error);
+        auto [loaded, outcome] = read(path);
         if (!loaded) {
-            refuseFile(error);
+            refuseFile(outcome.message());
             listKept();
             return;
         }

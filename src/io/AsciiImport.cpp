@@ -1868,12 +1868,12 @@ ImportOutcome ASCIIImport::importText(VexaDocument& document, const QString& tex
     const QByteArray bytes = text.toUtf8();
     if (bytes.contains('\0'))
         return Outcome::empty(QStringLiteral("The text is not plain text"));
-    QString error;
-    std::unique_ptr<TempFile> file = makeTempFile(QStringLiteral(".tmp"), &error);
+    auto [file, made] = makeTempFile(QStringLiteral(".tmp"));
     if (!file || !file->write(bytes) || !file->close())
-        return Outcome::failed(QStringLiteral("The text could not be stored for the import: %1")
-                                   .arg(error.isEmpty() ? QStringLiteral("write error") : error),
-                               alertTitle());
+        return Outcome::failed(
+            QStringLiteral("The text could not be stored for the import: %1")
+                .arg(made.message().isEmpty() ? QStringLiteral("write error") : made.message()),
+            alertTitle());
     options.path = file->path();
     ImportOutcome outcome = importFile(document, options);
     outcome.name.clear(); // the temporary file is no name of the user's

@@ -1,15 +1,12 @@
 #include "io/DocumentArchive.h"
 
+#include "io/ArchiveReader.h"
 #include "io/ItemArchive.h"
-#include "model/AxisFields.h"
+#include "io/StyleGroupArchive.h"
 #include "model/DataBuffer.h"
-#include "model/LegendFields.h"
-#include "model/PageFields.h"
 #include "model/VexaDocument.h"
 #include "platform/AtomicFile.h"
 #include "platform/BinaryArchive.h"
-#include "platform/Color.h"
-#include "platform/Font.h"
 #include "platform/KeyedArchiver.h"
 #include "platform/KeyedUnarchiver.h"
 #include "platform/RegularFile.h"
@@ -24,13 +21,8 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
-#include <limits>
 #include <new>
-#include <span>
-#include <type_traits>
-#include <unordered_set>
 #include <utility>
-#include <variant>
 
 namespace DocumentArchive {
 
@@ -82,33 +74,9 @@ Outcome refuse(const QString& message)
     return Outcome::failed(message, fileOpenError());
 }
 
-QString key(const char* word)
-{
-    return QLatin1String(word);
-}
-
-// Per-axis and per-sub-view keys: the word followed by the number.
-QString key(const char* word, int n)
-{
-    return QLatin1String(word) + QString::number(n);
-}
-
 QString subviewClassName()
 {
     return QStringLiteral("VexaDocument");
-}
-
-// Some doubles are stored as ints, truncated toward zero; a value past the
-// int range, or no number at all, must not turn into undefined behaviour.
-int truncated(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (v <= double(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return int(v);
 }
 
 // A sub-view whose frame is not a proper rectangle could neither be drawn nor
@@ -116,17 +84,6 @@ int truncated(double v)
 bool usableFrame(double x, double y, double w, double h)
 {
     return std::isfinite(x) && std::isfinite(y) && std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0;
-}
-
-// The unarchiver takes fonts of a usable size with a name; a font it would
-// refuse is not written, so the file stays readable and the reader keeps the
-// font it has.
-bool fontReadsBack(const QFont& font)
-{
-    double size = font.pointSizeF();
-    if (size <= 0 && font.pixelSize() > 0)
-        size = font.pixelSize() * 72.0 / 96.0;
-    return !Font::storedName(font).trimmed().isEmpty() && std::isfinite(size) && size > 0 && size <= 10000;
 }
 
 // --- the settings a load may change ---------------------------------------------
@@ -164,402 +121,6 @@ public:
             saveToCoder(*source, coder, window);
     }
 };
-
-// --- checked reading ---------------------------------------------------------------
-
-// Typed reads that tell a missing key from one holding the wrong kind of
-// value: the unarchiver reads both as missing, but a file whose "xmin1" is a
-// text is damaged, and loading it would quietly put defaults in place of the
-// user's settings. Such a key fails the whole read. A text, colour or font
-// key holding nil ($null), which is how a keyed archive stores an object that
-// was never set, is no damage: it reads as missing.
-class Reader {
-public:
-    explicit Reader(KeyedUnarchiver& coder)
-            : c(coder)
-    {
-    }
-
-    KeyedUnarchiver& c;
-    // Why each damaged text box or graphic was left out.
-    QStringList skippedItems;
-
-    bool has(const QString& k) const { return c.containsValueForKey(k); }
-
-    void wrong(const QString& k, const char* what)
-    {
-        c.failWithError(QStringLiteral("The archive is damaged: \"%1\" holds no %2.")
-                            .arg(k.left(64), QLatin1String(what)));
-    }
-
-    // Each scalar read changes the field only when the key holds a value of
-    // its kind; a missing key keeps what the field has.
-    bool integer(const QString& k, int& field)
-    {
-        if (!has(k))
-            return false;
-        const int a = c.decodeInt(k, 0);
-        if (a != c.decodeInt(k, 1)) {
-            wrong(k, "integer");
-            return false;
-        }
-        field = a;
-        return true;
-    }
-
-    template <class Small> void smallInteger(const QString& k, Small& field)
-    {
-        int v = 0;
-        if (integer(k, v))
-            field = static_cast<Small>(v); // the field is one byte, as it always was
-    }
-
-    void flag(const QString& k, std::uint8_t& field)
-    {
-        if (!has(k))
-            return;
-        const bool a = c.decodeBool(k, false);
-        if (a != c.decodeBool(k, true))
-            return wrong(k, "boolean");
-        field = a ? 1 : 0;
-    }
-
-    void number(const QString& k, double& field)
-    {
-        if (!has(k))
-            return;
-        const double a = c.decodeDouble(k, 0.0);
-        const double b = c.decodeDouble(k, 1.0);
-        if (!(a == b || (std::isnan(a) && std::isnan(b))))
-            return wrong(k, "number");
-        field = a;
-    }
-
-    // Missing: an empty text.
-    QString string(const QString& k)
-    {
-        if (!has(k))
-            return QString();
-        const QString a = c.decodeString(k, QStringLiteral("\x01"));
-        if (a != c.decodeString(k, QStringLiteral("\x02"))) {
-            if (holdsOther(k))
-                wrong(k, "text");
-            return QString();
-        }
-        return a;
-    }
-
-    QColor color(const QString& k, const QColor& missing)
-    {
-        if (!has(k))
-            return missing;
-        if (auto color = c.decodeColor(k))
-            return *color;
-        if (holdsOther(k))
-            wrong(k, "colour");
-        return missing;
-    }
-
-    // Missing: the field keeps its font.
-    void font(const QString& k, QFont& field)
-    {
-        if (!has(k))
-            return;
-        if (auto font = c.decodeFont(k))
-            field = *font;
-        else if (holdsOther(k))
-            wrong(k, "font");
-    }
-
-    // Missing: an empty table.
-    QHash<QString, QString> labels(const QString& k)
-    {
-        QHash<QString, QString> out;
-        if (!has(k))
-            return out;
-        const QVariantMap map = c.decodeDictionary(k);
-        if (map.isEmpty() && holdsOther(k)) {
-            wrong(k, "label table");
-            return out;
-        }
-        for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-            if (it.value().typeId() != QMetaType::QString) {
-                wrong(k, "label table");
-                return {};
-            }
-            out.insert(it.key(), it.value().toString());
-        }
-        return out;
-    }
-
-    // The buffers of the list; an element that is no buffer record, or a
-    // record whose numbers do not fit together, is left out and noted.
-    std::vector<std::unique_ptr<DataBuffer>> buffers(const QString& k)
-    {
-        const auto elements = c.decodeArrayElements(k);
-        if (!elements) {
-            if (c.ok() && holdsOther(k))
-                wrong(k, "list of buffers");
-            return {};
-        }
-        std::vector<std::shared_ptr<DataBuffer>> decoded;
-        int records = 0, others = 0;
-        for (const KeyedUnarchiver::Element& e : *elements) {
-            using Kind = KeyedUnarchiver::ElementKind;
-            if (e.kind == Kind::NotMade) // a damaged record, noted as it was read
-                ++records;
-            if (auto buffer = std::dynamic_pointer_cast<DataBuffer>(e.object)) {
-                decoded.push_back(std::move(buffer));
-                ++records;
-            } else if (e.kind == Kind::Object || e.kind == Kind::NotAnObject) {
-                ++others;
-            }
-        }
-        // A list without a single buffer record is no list of buffers.
-        if (records == 0 && others > 0) {
-            wrong(k, "list of buffers");
-            return {};
-        }
-        for (int i = 0; i < others; ++i)
-            skippedItems << ItemArchive::skippedNote(bufferKind(),
-                                                     QStringLiteral("It is no record of its kind."));
-        return adopt(std::move(decoded));
-    }
-
-    // Registers the buffer records, a damaged one noted and left out.
-    void registerBuffers()
-    {
-        DataBuffer::registerArchiveClass(
-            c, [this](const QString& why) { skippedItems << ItemArchive::skippedNote(bufferKind(), why); });
-    }
-
-    static QString bufferKind() { return QStringLiteral("A buffer"); }
-
-    // True when the key holds anything but an empty list, an empty table or
-    // $null: what a read that came back empty must not have overlooked.
-    bool holdsOther(const QString& k)
-    {
-        if (!has(k))
-            return false;
-        const double d0 = c.decodeDouble(k, 0.0), d1 = c.decodeDouble(k, 1.0);
-        if (d0 == d1 || (std::isnan(d0) && std::isnan(d1)))
-            return true;
-        if (c.decodeBool(k, false) == c.decodeBool(k, true))
-            return true;
-        if (c.decodeInt64(k, 0) == c.decodeInt64(k, 1))
-            return true;
-        if (c.decodeString(k, QStringLiteral("\x01")) == c.decodeString(k, QStringLiteral("\x02")))
-            return true;
-        if (c.decodeBytes(k, QByteArray("\x01")) == c.decodeBytes(k, QByteArray("\x02")))
-            return true;
-        if (c.decodeColor(k) || c.decodeFont(k) || !c.decodeImage(k).isNull())
-            return true;
-        if (c.decodeObject<ArchivableObject>(k))
-            return true;
-        if (!c.decodeArray(k).isEmpty() || !c.decodeDictionary(k).isEmpty())
-            return true;
-        if (!c.decodeArrayOfObjects<ArchivableObject>(k).empty())
-            return true;
-        return !c.ok();
-    }
-
-private:
-    // Buffers decode once per record; a file that lists one record in
-    // several places (even in a sub-view and its main document) is damaged.
-    std::vector<std::unique_ptr<DataBuffer>> adopt(std::vector<std::shared_ptr<DataBuffer>>&& decoded)
-    {
-        auto buffers = DataBuffer::adopt(std::move(decoded), adopted_);
-        if (!buffers) {
-            c.failWithError(DataBuffer::listedTwiceMessage());
-            return {};
-        }
-        return std::move(*buffers);
-    }
-
-    std::unordered_set<const DataBuffer*> adopted_;
-};
-
-// --- the settings groups ----------------------------------------------------------------
-
-// Which groups of settings a load reads: the layout (every number, switch and
-// text, and the legend's colours), the fonts, the colours.
-struct Sections {
-    bool layout = false;
-    bool fonts = false;
-    bool colors = false;
-};
-
-// An invalid colour would be stored as $null, which is no colour to read
-// back; left out, the key's default applies, as for any missing colour.
-void encodeColor(KeyedArchiver& c, const QString& k, const QColor& value)
-{
-    if (value.isValid())
-        c.encodeColor(k, value);
-}
-
-void encodeFont(KeyedArchiver& c, const QString& k, const QFont& value)
-{
-    if (fontReadsBack(value))
-        c.encodeFont(k, value);
-}
-
-// --- a style group through its field table ----------------------------------------------
-
-bool reads(const Sections& s, StyleField::Section section)
-{
-    switch (section) {
-    case StyleField::Section::Layout:
-        return s.layout;
-    case StyleField::Section::Fonts:
-        return s.fonts;
-    case StyleField::Section::Colors:
-        return s.colors;
-    }
-    return false;
-}
-
-template <class Group>
-void encodeField(KeyedArchiver& c, const Group& g, const StyleField::Row<Group>& row, const QString& k)
-{
-    using Flag = typename StyleField::Row<Group>::Flag;
-    std::visit(
-        [&](auto member) {
-            const auto& value = g.*member;
-            using T = std::remove_cvref_t<decltype(value)>;
-            if constexpr (std::is_same_v<T, Flag>)
-                c.encodeBool(k, value);
-            else if constexpr (std::is_same_v<T, std::int8_t> || std::is_same_v<T, int>)
-                c.encodeInt(k, value);
-            else if constexpr (std::is_same_v<T, double>) {
-                if (row.stored == StyleField::Stored::Int)
-                    c.encodeInt(k, truncated(value));
-                else
-                    c.encodeDouble(k, value);
-            } else if constexpr (std::is_same_v<T, QColor>)
-                encodeColor(c, k, value);
-            else if constexpr (std::is_same_v<T, QFont>)
-                encodeFont(c, k, value);
-            else if constexpr (std::is_same_v<T, QString>)
-                c.encodeString(k, value);
-            else {
-                QVariantMap labels;
-                for (auto it = value.constBegin(); it != value.constEnd(); ++it)
-                    labels.insert(it.key(), it.value());
-                c.encodeDictionary(k, labels);
-            }
-        },
-        row.member);
-}
-
-// A missing key keeps the field, except that a missing text is empty and a
-// missing colour takes the group's default, as files have always been read.
-template <class Group>
-void decodeField(Reader& r, Group& g, const StyleField::Row<Group>& row, const QString& k)
-{
-    using Flag = typename StyleField::Row<Group>::Flag;
-    std::visit(
-        [&](auto member) {
-            auto& field = g.*member;
-            using T = std::remove_cvref_t<decltype(field)>;
-            if constexpr (std::is_same_v<T, Flag>)
-                r.flag(k, field);
-            else if constexpr (std::is_same_v<T, std::int8_t>)
-                r.smallInteger(k, field);
-            else if constexpr (std::is_same_v<T, int>)
-                r.integer(k, field);
-            else if constexpr (std::is_same_v<T, double>) {
-                int v = 0;
-                if (row.stored != StyleField::Stored::Int)
-                    r.number(k, field);
-                else if (r.integer(k, v))
-                    field = v;
-            } else if constexpr (std::is_same_v<T, QColor>)
-                field = r.color(k, Group{}.*member);
-            else if constexpr (std::is_same_v<T, QFont>)
-                r.font(k, field);
-            else if constexpr (std::is_same_v<T, QString>)
-                field = r.string(k);
-            else
-                field = r.labels(k);
-        },
-        row.member);
-}
-
-// `keyOf` turns a row's key into the file's (the axes append their number).
-template <class Group, class KeyOf>
-void encodeFields(KeyedArchiver& c, const Group& g, std::span<const StyleField::Row<Group>> rows, KeyOf keyOf)
-{
-    for (const auto& row : rows)
-        encodeField(c, g, row, keyOf(row.key));
-}
-
-// The fields the sections let in and a file of version verno stores.
-template <class Group, class KeyOf>
-void decodeFields(Reader& r, Group& g, std::span<const StyleField::Row<Group>> rows, const Sections& s,
-                  int verno, KeyOf keyOf)
-{
-    for (const auto& row : rows)
-        if (reads(s, row.section) && verno >= row.since)
-            decodeField(r, g, row, keyOf(row.key));
-}
-
-const auto plainKey = [](const char* word) { return key(word); };
-
-void encode(KeyedArchiver& c, const LegendSettings& l)
-{
-    encodeFields<LegendSettings>(c, l, StyleField::legend, plainKey);
-}
-
-void decode(Reader& r, LegendSettings& l, const Sections& s, int verno)
-{
-    decodeFields<LegendSettings>(r, l, StyleField::legend, s, verno, plainKey);
-}
-
-void encode(KeyedArchiver& c, const PageSettings& p)
-{
-    encodeFields<PageSettings>(c, p, StyleField::page, plainKey);
-}
-
-void decode(Reader& r, PageSettings& p, const Sections& s, int verno)
-{
-    decodeFields<PageSettings>(r, p, StyleField::page, s, verno, plainKey);
-}
-
-void encode(KeyedArchiver& c, const AxisSettings& a, int i)
-{
-    encodeFields<AxisSettings>(c, a, StyleField::axis, [i](const char* word) { return key(word, i); });
-}
-
-// Axis i of a file of version verno: what older versions did not store takes
-// what those versions drew.
-void decode(Reader& r, AxisSettings& a, int i, int verno, const Sections& s)
-{
-    decodeFields<AxisSettings>(r, a, StyleField::axis, s, verno,
-                               [i](const char* word) { return key(word, i); });
-    if (s.layout) {
-        if (verno < 15) {
-            // Minor ticks had no sizes of their own.
-            a.mticklength = a.ticklength * 0.5;
-            a.mtickwidth = a.tickwidth;
-            a.mgridwidth = a.gridwidth;
-        }
-        if (verno < 25) {
-            // Grids were solid and drawn over the data.
-            a.gridfront = a.mgridfront = 1;
-            a.gridpattern = a.mgridpattern = 0;
-        }
-        if (verno < 26) {
-            // Axis titles were never turned and sat in the middle of
-            // their side.
-            a.angle = 0;
-            a.align = AxisSettings::defaultAlign(i);
-        }
-    }
-    if (s.colors && verno < 15) {
-        a.mtickcolor = a.tickcolor;
-        a.mgridcolor = a.gridcolor;
-    }
-}
 
 // --- text boxes and graphics ---------------------------------------------------------
 
@@ -991,9 +552,13 @@ struct EncodedDocument {
     QByteArray list;
 };
 
-std::optional<EncodedDocument> encodeDocument(const VexaDocument& d, const WindowFrame* window,
-                                              QString* error)
+// The encoded document, or nothing and why, titled fileSaveError().
+std::pair<std::optional<EncodedDocument>, Outcome> encodeDocument(const VexaDocument& d,
+                                                                  const WindowFrame* window)
 {
+    auto refused = [](const QString& why) {
+        return std::pair{std::optional<EncodedDocument>(), Outcome::failed(why, fileSaveError())};
+    };
     auto c = std::make_unique<KeyedArchiver>(KeyedArchiver::Form::Binary);
     saveToCoder(d, *c, window);
 
@@ -1022,63 +587,52 @@ std::optional<EncodedDocument> encodeDocument(const VexaDocument& d, const Windo
             records.push_back(std::move(record));
         }
     }
-    if (!c->ok()) {
-        if (error)
-            *error = QStringLiteral("The document could not be stored: %1.").arg(c->errorString());
-        return std::nullopt;
-    }
+    if (!c->ok())
+        return refused(QStringLiteral("The document could not be stored: %1.").arg(c->errorString()));
     QByteArray list = c->propertyList();
     // Nothing is written that could not be opened again.
     const qsizetype largest = KeyedUnarchiver::standardLimits().maxInputBytes;
     const qint64 size = c->encodedSize(list);
-    if (size > largest) {
-        if (error)
-            *error
-                = QStringLiteral("The document is too large to be opened again (%1; at most %2 can be read).")
-                      .arg(RegularFile::sizeText(size), RegularFile::sizeText(largest));
-        return std::nullopt;
-    }
+    if (size > largest)
+        return refused(
+            QStringLiteral("The document is too large to be opened again (%1; at most %2 can be read).")
+                .arg(RegularFile::sizeText(size), RegularFile::sizeText(largest)));
     const qint64 elements = startTags(list);
-    if (elements > KeyedUnarchiver::standardLimits().maxElements) {
-        if (error)
-            *error = QStringLiteral(
-                         "The document holds too many elements to be opened again (%1; at most %2 can "
-                         "be read).")
-                         .arg(elements)
-                         .arg(KeyedUnarchiver::standardLimits().maxElements);
-        return std::nullopt;
-    }
-    return EncodedDocument{std::move(c), std::move(list)};
+    if (elements > KeyedUnarchiver::standardLimits().maxElements)
+        return refused(
+            QStringLiteral("The document holds too many elements to be opened again (%1; at most %2 "
+                           "can be read).")
+                .arg(elements)
+                .arg(KeyedUnarchiver::standardLimits().maxElements));
+    return {EncodedDocument{std::move(c), std::move(list)}, Outcome::done()};
 }
 
 } // namespace
 
-std::optional<QByteArray> dataRepresentationOfType(const VexaDocument& d, const QString& type,
-                                                   const WindowFrame* window, QString* error)
+std::pair<std::optional<QByteArray>, Outcome>
+dataRepresentationOfType(const VexaDocument& d, const QString& type, const WindowFrame* window)
 {
-    if (type != documentType()) {
-        if (error)
-            *error = QStringLiteral("Documents cannot be stored as \"%1\".").arg(type);
-        return std::nullopt;
-    }
-    std::optional<EncodedDocument> encoded = encodeDocument(d, window, error);
+    if (type != documentType())
+        return {std::nullopt,
+                Outcome::failed(QStringLiteral("Documents cannot be stored as \"%1\".").arg(type),
+                                fileSaveError())};
+    auto [encoded, outcome] = encodeDocument(d, window);
     if (!encoded)
-        return std::nullopt;
+        return {std::nullopt, outcome};
     QByteArray bytes;
     bytes.reserve(qsizetype(encoded->coder->encodedSize(encoded->list)));
     encoded->coder->writeEncodedData(encoded->list, [&bytes](const char* data, qint64 size) {
         bytes.append(data, qsizetype(size));
         return true;
     });
-    return bytes;
+    return {std::move(bytes), Outcome::done()};
 }
 
 Outcome writeToFile(const VexaDocument& document, const QString& path, const WindowFrame* window)
 {
-    QString why;
-    std::optional<EncodedDocument> encoded = encodeDocument(document, window, &why);
+    auto [encoded, outcome] = encodeDocument(document, window);
     if (!encoded)
-        return Outcome::failed(why, fileSaveError());
+        return outcome;
     // The columns go from the buffers to the file, the room for them taken
     // before the first byte (a full disk fails at once, the old file kept).
     AtomicFile file(path);

@@ -24,6 +24,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class KeyedArchiver;
@@ -110,11 +111,12 @@ void encodeWithCoder(const VexaDocument& document, KeyedArchiver& coder, const W
 // archive, as writeToFile writes it): the document's keys
 // and, for a main document, its sub-views (the frame of each comes from the
 // sub-view's VexaView; a sub-view without a view or with an empty frame is
-// left out, its number skipped). Nothing for any other type, or when
-// something could not be stored faithfully (error says what).
-std::optional<QByteArray> dataRepresentationOfType(const VexaDocument& document, const QString& type,
-                                                   const WindowFrame* window = nullptr,
-                                                   QString* error = nullptr);
+// left out, its number skipped). Nothing, with a failure titled
+// fileSaveError() that says why, for any other type or when something could
+// not be stored faithfully.
+std::pair<std::optional<QByteArray>, Outcome> dataRepresentationOfType(const VexaDocument& document,
+                                                                       const QString& type,
+                                                                       const WindowFrame* window = nullptr);
 
 // Saves the whole document to path. The file is replaced only once the new
 // one is completely written, so a failed save leaves an older file as it was.

@@ -21,63 +21,54 @@
 
 namespace {
 
-void setError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
-
 bool usableSize(QSizeF s)
 {
     return std::isfinite(s.width()) && std::isfinite(s.height()) && s.width() > 0 && s.height() > 0;
 }
 
-VexaView* viewOf(VexaDocument& document, QString* error)
+// Nothing made, and why.
+template <class Picture> std::pair<Picture, Outcome> none(const QString& why)
 {
-    auto* view = dynamic_cast<VexaView*>(document.PV);
-    if (!view)
-        setError(error, QStringLiteral("the document has no view to export"));
-    return view;
+    return {Picture(), Outcome::failed(why)};
 }
 
 // Draws the view's picture (failure or not), writes it, and lets the screen
 // show the view without print mode again.
 template <typename MakeData> Outcome exportPicture(VexaDocument& document, const QString& path, MakeData make)
 {
-    QString error;
-    VexaView* view = viewOf(document, &error);
+    auto* view = dynamic_cast<VexaView*>(document.PV);
     if (!view)
-        return Outcome::failed(error, PictureExport::alertTitle());
-    const QByteArray data = make(*view, &error);
-    const bool ok = !data.isEmpty() && AtomicFile::writeFile(path, data, &error);
+        return Outcome::failed(QStringLiteral("the document has no view to export"),
+                               PictureExport::alertTitle());
+    auto [data, outcome] = make(*view);
+    if (!data.isEmpty())
+        outcome = AtomicFile::writeFile(path, data);
+    else if (outcome.ok())
+        outcome = Outcome::failed(QString()); // nothing to write is no picture written
     view->displayNow();
-    return ok ? Outcome::done() : Outcome::failed(error, PictureExport::alertTitle());
+    return outcome.ok() ? outcome : outcome.titled(PictureExport::alertTitle());
 }
 
-QByteArray encodeImage(const QImage& image, const char* format, QString* error)
+std::pair<QByteArray, Outcome> encodeImage(const std::pair<QImage, Outcome>& image, const char* format)
 {
-    if (image.isNull())
-        return {};
+    if (image.first.isNull())
+        return {QByteArray(), image.second};
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
-    if (!writer.write(image)) {
-        setError(error, writer.errorString());
-        return {};
-    }
-    return bytes;
+    if (!writer.write(image.first))
+        return none<QByteArray>(writer.errorString());
+    return {bytes, Outcome::done()};
 }
 
 } // namespace
 
-QByteArray PictureExport::pdfData(VexaView& view, QString* error)
+std::pair<QByteArray, Outcome> PictureExport::pdfData(VexaView& view)
 {
     const QSizeF size = view.boundsSize();
-    if (!usableSize(size)) {
-        setError(error, QStringLiteral("the view has no size"));
-        return {};
-    }
+    if (!usableSize(size))
+        return none<QByteArray>(QStringLiteral("the view has no size"));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -87,43 +78,36 @@ QByteArray PictureExport::pdfData(VexaView& view, QString* error)
         writer.setPageLayout(QPageLayout(QPageSize(size, QPageSize::Point, QString(), QPageSize::ExactMatch),
                                          QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         QPainter painter;
-        if (!painter.begin(&writer)) {
-            setError(error, QStringLiteral("could not start the PDF"));
-            return {};
-        }
+        if (!painter.begin(&writer))
+            return none<QByteArray>(QStringLiteral("could not start the PDF"));
         // The writer counts in its own resolution; the view draws in points.
         const double k = writer.resolution() / 72.0;
         painter.scale(k, k);
         ExportRenderer::render(view, painter);
-        if (!painter.end()) {
-            setError(error, QStringLiteral("could not finish the PDF"));
-            return {};
-        }
+        if (!painter.end())
+            return none<QByteArray>(QStringLiteral("could not finish the PDF"));
     }
-    return bytes;
+    return {bytes, Outcome::done()};
 }
 
-QByteArray PictureExport::epsData(VexaView& view, QString* error)
+std::pair<QByteArray, Outcome> PictureExport::epsData(VexaView& view)
 {
-    const QByteArray pdf = pdfData(view, error);
+    auto [pdf, outcome] = pdfData(view);
     if (pdf.isEmpty())
-        return {};
+        return {QByteArray(), outcome};
     const QSizeF size = view.boundsSize();
     QByteArray eps;
     switch (EpsConversion::fromPdf(pdf, int(std::ceil(size.width())), int(std::ceil(size.height())), eps)) {
     case EpsConversion::Status::Done:
-        return eps;
+        return {eps, Outcome::done()};
     case EpsConversion::Status::UnreadablePdf:
-        setError(error, QStringLiteral("could not read back the PDF for the EPS"));
-        return {};
+        return none<QByteArray>(QStringLiteral("could not read back the PDF for the EPS"));
     case EpsConversion::Status::ConversionFailed:
-        setError(error, QStringLiteral("could not convert the PDF to EPS"));
-        return {};
+        return none<QByteArray>(QStringLiteral("could not convert the PDF to EPS"));
     case EpsConversion::Status::NoConverter:
-        setError(error, QStringLiteral("the PDF to EPS converter could not be loaded"));
-        return {};
+        return none<QByteArray>(QStringLiteral("the PDF to EPS converter could not be loaded"));
     }
-    return {};
+    return none<QByteArray>(QString());
 }
 
 QSize PictureExport::imageSize(QSizeF viewSize, int dpi)
@@ -138,18 +122,14 @@ QSize PictureExport::imageSize(QSizeF viewSize, int dpi)
     return QSize(int(w), int(h));
 }
 
-QImage PictureExport::image(VexaView& view, int dpi, bool opaque, QString* error)
+std::pair<QImage, Outcome> PictureExport::image(VexaView& view, int dpi, bool opaque)
 {
     const QSize px = imageSize(view.boundsSize(), dpi);
-    if (px.isEmpty()) {
-        setError(error, QStringLiteral("no picture of this size can be made"));
-        return {};
-    }
+    if (px.isEmpty())
+        return none<QImage>(QStringLiteral("no picture of this size can be made"));
     QImage img(px, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
-    if (img.isNull()) {
-        setError(error, QStringLiteral("not enough memory for a picture of this size"));
-        return {};
-    }
+    if (img.isNull())
+        return none<QImage>(QStringLiteral("not enough memory for a picture of this size"));
     const int dotsPerMeter = int(std::lround(dpi / 0.0254));
     img.setDotsPerMeterX(dotsPerMeter);
     img.setDotsPerMeterY(dotsPerMeter);
@@ -161,35 +141,34 @@ QImage PictureExport::image(VexaView& view, int dpi, bool opaque, QString* error
     painter.scale(k, k);
     ExportRenderer::render(view, painter);
     painter.end();
-    return img;
+    return {img, Outcome::done()};
 }
 
 Outcome PictureExport::savePDF(VexaDocument& document, const QString& path)
 {
-    return exportPicture(document, path, [](VexaView& v, QString* error) { return pdfData(v, error); });
+    return exportPicture(document, path, [](VexaView& v) { return pdfData(v); });
 }
 
 Outcome PictureExport::saveEPS(VexaDocument& document, const QString& path)
 {
-    return exportPicture(document, path, [](VexaView& v, QString* error) { return epsData(v, error); });
+    return exportPicture(document, path, [](VexaView& v) { return epsData(v); });
 }
 
 Outcome PictureExport::saveJPG(VexaDocument& document, const QString& path, int dpi)
 {
-    return exportPicture(document, path, [dpi](VexaView& v, QString* error) {
-        return encodeImage(image(v, dpi, true, error), "jpeg", error);
-    });
+    return exportPicture(document, path,
+                         [dpi](VexaView& v) { return encodeImage(image(v, dpi, true), "jpeg"); });
 }
 
 Outcome PictureExport::savePNG(VexaDocument& document, const QString& path, int dpi)
 {
-    return exportPicture(document, path, [dpi](VexaView& v, QString* error) {
-        const QImage picture = image(v, dpi, false, error);
+    return exportPicture(document, path, [dpi](VexaView& v) {
+        const auto [picture, outcome] = image(v, dpi, false);
         if (picture.isNull())
-            return QByteArray();
+            return std::pair{QByteArray(), outcome};
         QByteArray png = PngEncoding::encode(picture);
         if (png.isEmpty())
-            setError(error, QStringLiteral("the PNG could not be made"));
-        return png;
+            return none<QByteArray>(QStringLiteral("the PNG could not be made"));
+        return std::pair{png, Outcome::done()};
     });
 }

@@ -7,7 +7,7 @@
 //
 // Files are replaced only once the new one is complete: a failed export
 // leaves an older file of that name as it was. Failures give no alert; the
-// result is false and *error says why, for the caller to show.
+// outcome says why, for the caller to show.
 
 #include "platform/Outcome.h"
 
@@ -15,6 +15,8 @@
 #include <QImage>
 #include <QSizeF>
 #include <QString>
+
+#include <utility>
 
 class VexaDocument;
 class VexaView;
@@ -33,11 +35,11 @@ public:
     static QString alertTitle() { return QStringLiteral("Export Error"); }
 
     // The pictures themselves, for the pasteboard and printing. Empty (or a
-    // null image) on failure, with the reason in *error.
-    static QByteArray pdfData(VexaView& view, QString* error = nullptr);
-    static QByteArray epsData(VexaView& view, QString* error = nullptr);
+    // null image) on failure, with a failure that says why (untitled).
+    static std::pair<QByteArray, Outcome> pdfData(VexaView& view);
+    static std::pair<QByteArray, Outcome> epsData(VexaView& view);
     // Opaque images have a white ground (JPEG); others start transparent.
-    static QImage image(VexaView& view, int dpi, bool opaque, QString* error = nullptr);
+    static std::pair<QImage, Outcome> image(VexaView& view, int dpi, bool opaque);
 
     // Pixel size of a view of that size at dpi; empty when none can be made
     // (no size, dpi below 1, a side beyond maxImageSide).

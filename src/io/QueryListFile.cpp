@@ -19,25 +19,25 @@ QString defaultsKey()
     return QStringLiteral("MySQLQueries");
 }
 
-std::optional<QByteArray> archive(const std::vector<MySQLQuery>& queries, QString* error)
+std::pair<std::optional<QByteArray>, Outcome> archive(const std::vector<MySQLQuery>& queries)
 {
     std::vector<const ArchivableObject*> items;
     items.reserve(queries.size());
     for (const MySQLQuery& q : queries)
         items.push_back(&q);
-    return StoredListFile::archive(items, error);
+    return StoredListFile::archive(items);
 }
 
-std::optional<std::vector<MySQLQuery>> unarchive(const QByteArray& data, QString* error)
+std::pair<std::optional<std::vector<MySQLQuery>>, Outcome> unarchive(const QByteArray& data)
 {
-    auto decoded = StoredListFile::unarchive<MySQLQuery>(data, &MySQLQuery::registerArchiveClass, error);
+    auto [decoded, outcome] = StoredListFile::unarchive<MySQLQuery>(data, &MySQLQuery::registerArchiveClass);
     if (!decoded)
-        return std::nullopt;
+        return {std::nullopt, outcome};
     std::vector<MySQLQuery> queries;
     queries.reserve(decoded->size());
     for (const auto& q : *decoded)
         queries.push_back(*q);
-    return queries;
+    return {std::move(queries), Outcome::done()};
 }
 
 Outcome write(const QString& path, const std::vector<MySQLQuery>& queries)
@@ -45,9 +45,9 @@ Outcome write(const QString& path, const std::vector<MySQLQuery>& queries)
     return StoredListFile::writeList(path, queries, archive);
 }
 
-std::optional<std::vector<MySQLQuery>> read(const QString& path, QString* error)
+std::pair<std::optional<std::vector<MySQLQuery>>, Outcome> read(const QString& path)
 {
-    return StoredListFile::readList(path, error, unarchive);
+    return StoredListFile::readList(path, unarchive);
 }
 
 } // namespace QueryListFile

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace QueryListFile {
@@ -20,14 +21,15 @@ QString fileType(); // "VexaMySQL": the document type of a query-list file
 QString suffix(); // "myvexa"
 QString defaultsKey(); // "MySQLQueries"
 
-std::optional<QByteArray> archive(const std::vector<MySQLQuery>& queries, QString* error = nullptr);
+// The bytes, or nothing and why (StoredListFile::archive).
+std::pair<std::optional<QByteArray>, Outcome> archive(const std::vector<MySQLQuery>& queries);
 // Every query of the archive as a new, independent query (a query the
 // archive lists twice becomes two). Refused as StoredListFile::unarchive
 // refuses.
-std::optional<std::vector<MySQLQuery>> unarchive(const QByteArray& data, QString* error = nullptr);
+std::pair<std::optional<std::vector<MySQLQuery>>, Outcome> unarchive(const QByteArray& data);
 
 // Owner-only, atomic (StoredListFile::write).
 Outcome write(const QString& path, const std::vector<MySQLQuery>& queries);
-std::optional<std::vector<MySQLQuery>> read(const QString& path, QString* error = nullptr);
+std::pair<std::optional<std::vector<MySQLQuery>>, Outcome> read(const QString& path);
 
 } // namespace QueryListFile

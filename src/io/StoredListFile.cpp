@@ -17,16 +17,13 @@ QString noListMessage()
     return QStringLiteral("The file holds no list of stored items.");
 }
 
-std::optional<QByteArray> archive(const std::vector<const ArchivableObject*>& items, QString* error)
+std::pair<std::optional<QByteArray>, Outcome> archive(const std::vector<const ArchivableObject*>& items)
 {
     KeyedArchiver coder;
     coder.encodeArrayOfObjects(rootKey(), items);
-    if (!coder.ok()) {
-        if (error)
-            *error = coder.errorString();
-        return std::nullopt;
-    }
-    return coder.encodedData();
+    if (!coder.ok())
+        return {std::nullopt, Outcome::failed(coder.errorString(), saveErrorTitle())};
+    return {coder.encodedData(), Outcome::done()};
 }
 
 QString saveErrorTitle()
@@ -58,17 +55,14 @@ Outcome write(const QString& path, const QByteArray& bytes)
     return Outcome::done();
 }
 
-std::optional<QByteArray> read(const QString& path, QString* error)
+std::pair<std::optional<QByteArray>, Outcome> read(const QString& path)
 {
     // Nothing larger decodes; a larger file, a FIFO or a device is refused
     // before it is read.
     RegularFile::Contents file = RegularFile::read(path, KeyedUnarchiver::standardLimits().maxInputBytes);
-    if (file.outcome != RegularFile::Outcome::Read) {
-        if (error)
-            *error = RegularFile::message(file, path);
-        return std::nullopt;
-    }
-    return std::move(file.bytes);
+    if (file.outcome != RegularFile::Outcome::Read)
+        return {std::nullopt, Outcome::failed(RegularFile::message(file, path))};
+    return {std::move(file.bytes), Outcome::done()};
 }
 
 } // namespace StoredListFile

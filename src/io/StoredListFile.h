@@ -20,6 +20,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace StoredListFile {
@@ -27,43 +28,42 @@ namespace StoredListFile {
 // The key of the archive's root object.
 QString rootKey(); // "root"
 
-// The archive of the items, in order. Nothing when an item could not be
-// stored faithfully (error says what).
-std::optional<QByteArray> archive(const std::vector<const ArchivableObject*>& items,
-                                  QString* error = nullptr);
-
-// The items of a list archive, each a new object of type T. Refused, with the
-// reason in error, when the bytes are no list archive, are damaged, hold an
-// object of another class, or hold no item at all (nothing of ours writes an
-// empty list, and taking one in place of a list would lose that list).
-template <class T>
-std::optional<std::vector<std::shared_ptr<T>>>
-unarchive(const QByteArray& data, const std::function<void(KeyedUnarchiver&)>& registerClasses,
-          QString* error = nullptr);
-
 // The title of a list that could not be written.
 QString saveErrorTitle(); // "File Save Error"
+
+// The archive of the items, in order. Nothing, with a failure titled
+// saveErrorTitle() that says why, when an item could not be stored
+// faithfully.
+std::pair<std::optional<QByteArray>, Outcome> archive(const std::vector<const ArchivableObject*>& items);
+
+// The items of a list archive, each a new object of type T. Nothing, with a
+// failure that says why, when the bytes are no list archive, are damaged,
+// hold an object of another class, or hold no item at all (nothing of ours
+// writes an empty list, and taking one in place of a list would lose that
+// list).
+template <class T>
+std::pair<std::optional<std::vector<std::shared_ptr<T>>>, Outcome>
+unarchive(const QByteArray& data, const std::function<void(KeyedUnarchiver&)>& registerClasses);
 
 // Writes the bytes to path, mode 0600: a temporary file beside the target,
 // synced, then renamed over it. Failed, titled saveErrorTitle(), with the
 // reason, when that failed; the target is then as it was. Shows nothing.
 Outcome write(const QString& path, const QByteArray& bytes);
 
-// The bytes of the file; nothing, with the reason, when it cannot be read, is
-// no regular file or is too large to be a list.
-std::optional<QByteArray> read(const QString& path, QString* error = nullptr);
+// The bytes of the file; nothing, with a failure that says why, when it
+// cannot be read, is no regular file or is too large to be a list.
+std::pair<std::optional<QByteArray>, Outcome> read(const QString& path);
 
-// The items written to path as a list file: archive(items, &error) makes
-// the bytes, then write above. Failed, titled saveErrorTitle(), with the
+// The items written to path as a list file: archive(items) makes the bytes,
+// then write above. Failed, titled saveErrorTitle(), with the
 // reason, when either could not.
 template <class Items, class Archive>
 Outcome writeList(const QString& path, const Items& items, const Archive& archive);
 
-// The items unarchive(bytes, error) makes of the list file at path; nothing,
-// with the reason in error, when read above or unarchive refuses.
+// What unarchive(bytes) makes of the list file at path; nothing, with the
+// failure, when read above or unarchive refuses.
 template <class Unarchive>
-auto readList(const QString& path, QString* error, const Unarchive& unarchive)
-    -> decltype(unarchive(QByteArray(), error));
+auto readList(const QString& path, const Unarchive& unarchive) -> decltype(unarchive(QByteArray()));
 
 // Merges loaded items into a list: every item whose name equals (exactly) the
 // name of a loaded item goes, then the loaded items are appended in their
@@ -93,9 +93,8 @@ template <class List> int rowOf(const List& list, const ItemKey& key, int fallba
 
 QString noListMessage();
 template <class T>
-std::optional<std::vector<std::shared_ptr<T>>>
-unarchive(const QByteArray& data, const std::function<void(KeyedUnarchiver&)>& registerClasses,
-          QString* error)
+std::pair<std::optional<std::vector<std::shared_ptr<T>>>, Outcome>
+unarchive(const QByteArray& data, const std::function<void(KeyedUnarchiver&)>& registerClasses)
 {
     KeyedUnarchiver coder(data);
     registerClasses(coder);
@@ -108,37 +107,29 @@ unarchive(const QByteArray& data, const std::function<void(KeyedUnarchiver&)>& r
         // a machine short of memory: the list is refused, the program goes on.
         coder.failWithError(QStringLiteral("There is not enough memory to read the list."));
     }
-    if (!coder.ok()) {
-        if (error)
-            *error = coder.errorString();
-        return std::nullopt;
-    }
-    if (items.empty()) {
-        if (error)
-            *error = noListMessage();
-        return std::nullopt;
-    }
-    return items;
+    if (!coder.ok())
+        return {std::nullopt, Outcome::failed(coder.errorString())};
+    if (items.empty())
+        return {std::nullopt, Outcome::failed(noListMessage())};
+    return {std::move(items), Outcome::done()};
 }
 
 template <class Items, class Archive>
 Outcome writeList(const QString& path, const Items& items, const Archive& archive)
 {
-    QString error;
-    const std::optional<QByteArray> bytes = archive(items, &error);
+    auto [bytes, outcome] = archive(items);
     if (!bytes)
-        return Outcome::failed(error, saveErrorTitle());
+        return outcome;
     return StoredListFile::write(path, *bytes);
 }
 
 template <class Unarchive>
-auto readList(const QString& path, QString* error, const Unarchive& unarchive)
-    -> decltype(unarchive(QByteArray(), error))
+auto readList(const QString& path, const Unarchive& unarchive) -> decltype(unarchive(QByteArray()))
 {
-    const std::optional<QByteArray> bytes = StoredListFile::read(path, error);
+    auto [bytes, outcome] = StoredListFile::read(path);
     if (!bytes)
-        return std::nullopt;
-    return unarchive(*bytes, error);
+        return {std::nullopt, outcome};
+    return unarchive(*bytes);
 }
 
 template <class Item> const QString& nameOfItem(const Item& item)

@@ -454,13 +454,11 @@ void doEval(Macro& m, const MacroCommandCall&)
 
 void doFormat(Macro& m, const MacroCommandCall& call)
 {
-    QString reason;
     // D[2] to D[11]: the nine number arguments and one that is always 0.
-    const std::optional<QString> text
-        = MacroFormat::fill(m.S.value(1), &m.D[2], MacroFormat::maxConversions, &reason);
+    const auto [text, filled] = MacroFormat::fill(m.S.value(1), &m.D[2], MacroFormat::maxConversions);
     if (!text) {
-        m.macroError(
-            QStringLiteral("Invalid format (%1): %2\n").arg(reason, call.tokens.join(QLatin1Char(' '))));
+        m.macroError(QStringLiteral("Invalid format (%1): %2\n")
+                         .arg(filled.message(), call.tokens.join(QLatin1Char(' '))));
         ++m.ERR;
         return;
     }

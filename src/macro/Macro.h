@@ -39,6 +39,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class DataBuffer;
@@ -291,7 +292,9 @@ private:
     void buildAxisSet(const QString& token);
     void buildBufferSet(const QString& token);
     bool buildLoopRange(const QString& token, const QStringList& tokens);
-    std::optional<double> evaluate(const QString& text, bool report, QString* error);
+    // The value of the expression text, or nothing with a failure whose
+    // message is the expression's error.
+    std::pair<std::optional<double>, Outcome> evaluate(const QString& text, bool report);
     void waitForPerl();
     void forgetDocument();
     // Whether a document is `document` or a sub-view inside it.

@@ -151,10 +151,9 @@ void Macro::buildBufferSet(const QString& token)
         return;
     }
     for (const QString& part : token.split(QLatin1Char(','))) {
-        QString error;
-        const std::optional<double> v = evaluate(part, true, &error);
+        const auto [v, outcome] = evaluate(part, true);
         if (!v) {
-            macroError(error + QLatin1Char('\n'));
+            macroError(outcome.message() + QLatin1Char('\n'));
             continue;
         }
         const int i = truncated(*v);

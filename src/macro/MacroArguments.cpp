@@ -357,7 +357,7 @@ std::optional<double> Macro::evaluateKept(CachedExpression& kept)
     return v;
 }
 
-std::optional<double> Macro::evaluate(const QString& text, bool report, QString* error)
+std::pair<std::optional<double>, Outcome> Macro::evaluate(const QString& text, bool report)
 {
     refreshRunVariables();
     if (const auto found = kept_.constFind(text); found != kept_.constEnd()) {
@@ -366,7 +366,7 @@ std::optional<double> Macro::evaluate(const QString& text, bool report, QString*
         if (const std::optional<double> v = evaluateKept(*kept)) {
             if (!holding_)
                 releaseVariables();
-            return v;
+            return {v, Outcome::done()};
         }
         kept_.remove(text);
     }
@@ -385,17 +385,11 @@ std::optional<double> Macro::evaluate(const QString& text, bool report, QString*
         t = QStringLiteral("1");
     else if (t.compare(QLatin1String("no"), Qt::CaseInsensitive) == 0)
         t = QStringLiteral("0");
-    if (!e.parse(t)) {
-        if (error)
-            *error = e.err().isEmpty() ? e.errortext() : e.err();
-        return std::nullopt;
-    }
+    if (!e.parse(t))
+        return {std::nullopt, Outcome::failed(e.err().isEmpty() ? e.errortext() : e.err())};
     const double v = e.resultValue();
-    if (e.failed()) {
-        if (error)
-            *error = e.errortext();
-        return std::nullopt;
-    }
+    if (e.failed())
+        return {std::nullopt, Outcome::failed(e.errortext())};
     // Texts that fail or name what is undefined are compiled at every use:
     // their messages and a later definition are then exactly as ever.
     if (e.replaysSelfContained()) {
@@ -407,7 +401,7 @@ std::optional<double> Macro::evaluate(const QString& text, bool report, QString*
             kept_.clear();
         kept_.insert(text, std::move(kept));
     }
-    return v;
+    return {v, Outcome::done()};
 }
 
 bool Macro::evaluatePlanned(PlannedArgument& arg, bool report)
@@ -435,8 +429,7 @@ bool Macro::evaluatePlanned(PlannedArgument& arg, bool report)
 
 bool Macro::expr(const QString& text, int slot, bool report)
 {
-    QString error;
-    const std::optional<double> v = evaluate(text, report, &error);
+    const auto [v, outcome] = evaluate(text, report);
     const bool inSlots = slot >= 0 && slot < SlotCount;
     if (v) {
         if (inSlots) {
@@ -451,18 +444,17 @@ bool Macro::expr(const QString& text, int slot, bool report)
     }
     ++ERR;
     if (report)
-        macroError(error + QLatin1Char('\n'));
+        macroError(outcome.message() + QLatin1Char('\n'));
     return false;
 }
 
 double Macro::exprval(const QString& text, bool report)
 {
-    QString error;
-    const std::optional<double> v = evaluate(text, report, &error);
+    const auto [v, outcome] = evaluate(text, report);
     if (v)
         return *v;
     if (report)
-        macroError(error + QLatin1Char('\n'));
+        macroError(outcome.message() + QLatin1Char('\n'));
     return 0;
 }
 

@@ -6,11 +6,9 @@
 
 namespace {
 
-std::optional<QString> refuse(QString* reason, const QString& why)
+std::pair<std::optional<QString>, Outcome> refuse(const QString& why)
 {
-    if (reason)
-        *reason = why;
-    return std::nullopt;
+    return {std::nullopt, Outcome::failed(why)};
 }
 
 bool isDigit(QChar c)
@@ -20,8 +18,8 @@ bool isDigit(QChar c)
 
 } // namespace
 
-std::optional<QString> MacroFormat::fill(const QString& format, const double* values, int count,
-                                         QString* reason)
+std::pair<std::optional<QString>, Outcome> MacroFormat::fill(const QString& format, const double* values,
+                                                             int count)
 {
     QString out;
     int conversions = 0;
@@ -44,7 +42,7 @@ std::optional<QString> MacroFormat::fill(const QString& format, const double* va
         while (i < n && isDigit(format[i])) {
             width = width * 10 + (format[i].unicode() - '0');
             if (width > maxFieldSize)
-                return refuse(reason, QStringLiteral("field width too large"));
+                return refuse(QStringLiteral("field width too large"));
             directive += char(format[i++].unicode());
         }
         if (i < n && format[i] == QLatin1Char('.')) {
@@ -54,7 +52,7 @@ std::optional<QString> MacroFormat::fill(const QString& format, const double* va
             while (i < n && isDigit(format[i])) {
                 precision = precision * 10 + (format[i].unicode() - '0');
                 if (precision > maxFieldSize)
-                    return refuse(reason, QStringLiteral("precision too large"));
+                    return refuse(QStringLiteral("precision too large"));
                 directive += char(format[i++].unicode());
             }
         }
@@ -62,12 +60,12 @@ std::optional<QString> MacroFormat::fill(const QString& format, const double* va
         if (i < n && format[i] == QLatin1Char('l'))
             ++i;
         if (i >= n || !QStringLiteral("aAeEfFgG").contains(format[i]))
-            return refuse(reason, QStringLiteral("only floating-point conversions are allowed"));
+            return refuse(QStringLiteral("only floating-point conversions are allowed"));
         directive += char(format[i++].unicode());
         if (++conversions > maxConversions)
-            return refuse(reason, QStringLiteral("more than %1 conversions").arg(maxConversions));
+            return refuse(QStringLiteral("more than %1 conversions").arg(maxConversions));
         const double v = conversions - 1 < count ? values[conversions - 1] : 0.0;
         out += QString::fromStdString(CNumber::format(directive.c_str(), v));
     }
-    return out;
+    return {out, Outcome::done()};
 }

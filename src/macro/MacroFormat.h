@@ -6,9 +6,12 @@
 // width, a precision and an optional "l", none of them "*"); a text without
 // conversions is itself. Numbers are written without the locale.
 
+#include "platform/Outcome.h"
+
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 namespace MacroFormat {
 
@@ -17,9 +20,8 @@ constexpr int maxConversions = 10;
 constexpr int maxFieldSize = 1024;
 
 // The format filled with values[0], values[1], ... in order (count values
-// available, missing ones read as 0); nothing, with the reason, when the
-// format holds anything else.
-std::optional<QString> fill(const QString& format, const double* values, int count,
-                            QString* reason = nullptr);
+// available, missing ones read as 0); nothing, with a failure that says
+// why, when the format holds anything else.
+std::pair<std::optional<QString>, Outcome> fill(const QString& format, const double* values, int count);
 
 } // namespace MacroFormat

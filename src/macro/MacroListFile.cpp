@@ -21,17 +21,17 @@ QString defaultsKey()
     return QStringLiteral("Macros");
 }
 
-std::optional<QByteArray> archive(const std::vector<const Macro*>& macros, QString* error)
+std::pair<std::optional<QByteArray>, Outcome> archive(const std::vector<const Macro*>& macros)
 {
     std::vector<const ArchivableObject*> items(macros.begin(), macros.end());
-    return StoredListFile::archive(items, error);
+    return StoredListFile::archive(items);
 }
 
-std::optional<std::vector<std::shared_ptr<Macro>>> unarchive(const QByteArray& data, QString* error)
+std::pair<std::optional<std::vector<std::shared_ptr<Macro>>>, Outcome> unarchive(const QByteArray& data)
 {
-    auto decoded = StoredListFile::unarchive<Macro>(data, &Macro::registerArchiveClass, error);
+    auto [decoded, outcome] = StoredListFile::unarchive<Macro>(data, &Macro::registerArchiveClass);
     if (!decoded)
-        return std::nullopt;
+        return {std::nullopt, outcome};
     // One object per entry: the list edits, runs and deletes its macros one
     // by one, and a rename must not reach a second row.
     std::vector<std::shared_ptr<Macro>> macros;
@@ -41,7 +41,7 @@ std::optional<std::vector<std::shared_ptr<Macro>>> unarchive(const QByteArray& d
             = std::any_of(macros.begin(), macros.end(), [&](const auto& taken) { return taken == m; });
         macros.push_back(seen ? std::make_shared<Macro>(m->name, m->src, m->shortcut, m->type) : m);
     }
-    return macros;
+    return {std::move(macros), Outcome::done()};
 }
 
 Outcome write(const QString& path, const std::vector<const Macro*>& macros)
@@ -49,9 +49,9 @@ Outcome write(const QString& path, const std::vector<const Macro*>& macros)
     return StoredListFile::writeList(path, macros, archive);
 }
 
-std::optional<std::vector<std::shared_ptr<Macro>>> read(const QString& path, QString* error)
+std::pair<std::optional<std::vector<std::shared_ptr<Macro>>>, Outcome> read(const QString& path)
 {
-    return StoredListFile::readList(path, error, unarchive);
+    return StoredListFile::readList(path, unarchive);
 }
 
 } // namespace MacroListFile

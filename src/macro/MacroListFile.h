@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace MacroListFile {
@@ -21,15 +22,15 @@ QString fileType(); // "VexaMacro": the document type of a macro-list file
 QString suffix(); // "mavexa"
 QString defaultsKey(); // "Macros"
 
-std::optional<QByteArray> archive(const std::vector<const Macro*>& macros, QString* error = nullptr);
+// The bytes, or nothing and why (StoredListFile::archive).
+std::pair<std::optional<QByteArray>, Outcome> archive(const std::vector<const Macro*>& macros);
 // Every macro of the archive as a new, independent object (a macro the
 // archive lists twice becomes two). Refused as StoredListFile::unarchive
 // refuses: damaged bytes, another class, an empty list.
-std::optional<std::vector<std::shared_ptr<Macro>>> unarchive(const QByteArray& data,
-                                                             QString* error = nullptr);
+std::pair<std::optional<std::vector<std::shared_ptr<Macro>>>, Outcome> unarchive(const QByteArray& data);
 
 // Owner-only, atomic (StoredListFile::write).
 Outcome write(const QString& path, const std::vector<const Macro*>& macros);
-std::optional<std::vector<std::shared_ptr<Macro>>> read(const QString& path, QString* error = nullptr);
+std::pair<std::optional<std::vector<std::shared_ptr<Macro>>>, Outcome> read(const QString& path);
 
 } // namespace MacroListFile

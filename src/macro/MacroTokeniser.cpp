@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -191,10 +192,10 @@ bool MacroTokeniser::start(const QString& source, const QString& script)
     source_ = source;
     script_ = script;
 
-    QString error;
-    file_ = makeTempFile(QStringLiteral(".tmp"), &error);
+    Outcome made;
+    std::tie(file_, made) = makeTempFile(QStringLiteral(".tmp"));
     if (!file_)
-        return fail(Failure::Exception, QStringLiteral("TemporaryFileError"), error);
+        return fail(Failure::Exception, QStringLiteral("TemporaryFileError"), made.message());
     {
         // Not kept for the run: a long macro's bytes would stay twice in memory.
         const QByteArray bytes = source.toUtf8();
@@ -203,9 +204,9 @@ bool MacroTokeniser::start(const QString& source, const QString& script)
             return fail(Failure::Exception, QStringLiteral("TemporaryFileError"),
                         QStringLiteral("could not write %1").arg(file_->path()));
     }
-    inlinePath_ = file_->createCompanion(QStringLiteral(".pl"), &error);
+    std::tie(inlinePath_, made) = file_->createCompanion(QStringLiteral(".pl"));
     if (inlinePath_.isEmpty())
-        return fail(Failure::Exception, QStringLiteral("TemporaryFileError"), error);
+        return fail(Failure::Exception, QStringLiteral("TemporaryFileError"), made.message());
 
     const QString scriptPath
         = script.isEmpty() ? MacroResources::perlScript(QStringLiteral("parsemacro")) : script;

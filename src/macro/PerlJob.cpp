@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include <csignal>
+#include <tuple>
 
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -173,9 +174,12 @@ bool PerlJob::setUp(Kind kind, const QString& code, const QString& importPath, Q
         return false;
     }
     *name = QStringLiteral("TemporaryFileError");
-    script_ = makeTempFile(QStringLiteral(".tmp"), reason);
-    if (!script_)
+    ::Outcome made;
+    std::tie(script_, made) = makeTempFile(QStringLiteral(".tmp"));
+    if (!script_) {
+        *reason = made.message();
         return false;
+    }
     // The code as UTF-8: the texts perl hands back are read as UTF-8, so a
     // text written in the code comes back as it was typed.
     QByteArray body = before;
@@ -185,9 +189,11 @@ bool PerlJob::setUp(Kind kind, const QString& code, const QString& importPath, Q
         *reason = QStringLiteral("could not write %1").arg(script_->path());
         return false;
     }
-    logPath_ = script_->createCompanion(QStringLiteral(".log"), reason);
-    if (logPath_.isEmpty())
+    std::tie(logPath_, made) = script_->createCompanion(QStringLiteral(".log"));
+    if (logPath_.isEmpty()) {
+        *reason = made.message();
         return false;
+    }
 
     process_ = new QProcess(this);
     process_->setProgram(QStringLiteral("/usr/bin/perl"));

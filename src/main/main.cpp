@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -192,11 +193,11 @@ int main(int argc, char** argv)
     std::unique_ptr<VexaDocument> example;
     if (!options) {
         if (line.example || (offscreenPlatform() && line.files.isEmpty())) {
-            QString error;
-            example = ExampleGraph::build(manager, ExampleGraph::examplesDirectory(), &error);
+            Outcome built;
+            std::tie(example, built) = ExampleGraph::build(manager, ExampleGraph::examplesDirectory());
             if (offscreenPlatform()) {
                 if (!example) {
-                    std::fprintf(stderr, "vexa: %s\n", qPrintable(error));
+                    std::fprintf(stderr, "vexa: %s\n", qPrintable(built.message()));
                     return 1;
                 }
                 return renderExample(manager, std::move(example));

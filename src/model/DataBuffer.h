@@ -24,6 +24,7 @@
 #include <optional>
 #include <set>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 class Questions;
@@ -173,11 +174,11 @@ public:
                                      std::function<void(const QString& why)> damaged = {});
 
     // An archived array of buffers (the pasteboard's buffer type), and back.
-    // Reading gives nothing, and says why, for bytes that are no such
-    // archive.
+    // Reading gives nothing, with a failure that says why, for bytes that
+    // are no such archive.
     static QByteArray archivedBuffers(const std::vector<const DataBuffer*>& buffers);
-    static std::optional<std::vector<std::unique_ptr<DataBuffer>>>
-    buffersFromArchive(const QByteArray& data, QString* error = nullptr);
+    static std::pair<std::optional<std::vector<std::unique_ptr<DataBuffer>>>, Outcome>
+    buffersFromArchive(const QByteArray& data);
     // Takes decoded buffers into sole ownership. A record listed twice, in
     // this list or in one adopted before with the same `seen`, comes only
     // from a damaged or forged archive (a copy per listing would let a small

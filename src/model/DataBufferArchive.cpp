@@ -275,13 +275,12 @@ QByteArray DataBuffer::archivedBuffers(const std::vector<const DataBuffer*>& buf
     return coder.encodedData();
 }
 
-std::optional<std::vector<std::unique_ptr<DataBuffer>>> DataBuffer::buffersFromArchive(const QByteArray& data,
-                                                                                       QString* error)
+std::pair<std::optional<std::vector<std::unique_ptr<DataBuffer>>>, Outcome>
+DataBuffer::buffersFromArchive(const QByteArray& data)
 {
-    auto refuse = [error](const QString& why) {
-        if (error)
-            *error = why;
-        return std::nullopt;
+    using Buffers = std::vector<std::unique_ptr<DataBuffer>>;
+    auto refuse = [](const QString& why) {
+        return std::pair{std::optional<Buffers>(), Outcome::failed(why)};
     };
     try {
         KeyedUnarchiver coder(data);
@@ -303,7 +302,7 @@ std::optional<std::vector<std::unique_ptr<DataBuffer>>> DataBuffer::buffersFromA
         auto buffers = adopt(std::move(decoded), seen);
         if (!buffers)
             return refuse(listedTwiceMessage());
-        return buffers;
+        return {std::move(buffers), Outcome::done()};
     } catch (const std::bad_alloc&) {
         return refuse(QStringLiteral("not enough memory for the buffers in the data"));
     }

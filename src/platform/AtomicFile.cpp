@@ -18,6 +18,7 @@
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -248,10 +249,10 @@ bool AtomicFile::open()
     // leaves hundreds of megabytes that nothing else would ever remove.
     const QString folder = QFileInfo(target_).absolutePath();
     TempFile::removeStale(folder, kStaleAfterSeconds);
-    QString why;
-    temp_ = TempFile::create(randomName, QStringLiteral(".tmp"), folder, &why);
+    Outcome made;
+    std::tie(temp_, made) = TempFile::create(randomName, QStringLiteral(".tmp"), folder);
     if (!temp_)
-        return fail(QStringLiteral("no temporary file can be made beside it (%1)").arg(why));
+        return fail(QStringLiteral("no temporary file can be made beside it (%1)").arg(made.message()));
     return true;
 }
 
@@ -427,11 +428,9 @@ bool AtomicFile::commit()
     return true;
 }
 
-bool AtomicFile::writeFile(const QString& target, const QByteArray& data, QString* error)
+Outcome AtomicFile::writeFile(const QString& target, const QByteArray& data)
 {
     AtomicFile file(target);
     const bool ok = file.open() && file.reserve(data.size()) && file.write(data) && file.commit();
-    if (!ok && error)
-        *error = file.errorString();
-    return ok;
+    return ok ? Outcome::done() : Outcome::failed(file.errorString());
 }

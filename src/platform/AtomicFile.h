@@ -29,6 +29,8 @@
 // straight; a pipe that nobody reads fails at once ("nobody reads from the
 // pipe") rather than waiting for a reader.
 
+#include "platform/Outcome.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -60,8 +62,8 @@ public:
     // "<target> could not be written: <reason>" after a failure.
     const QString& errorString() const { return error_; }
 
-    // The whole file at once.
-    static bool writeFile(const QString& target, const QByteArray& data, QString* error = nullptr);
+    // The whole file at once; failed with errorString() when it could not be.
+    static Outcome writeFile(const QString& target, const QByteArray& data);
 
 private:
     bool fail(int err);

@@ -15,6 +15,7 @@
 #include <limits>
 #include <map>
 #include <new>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -132,7 +133,9 @@ struct KeyedUnarchiver::Impl {
         QString why;
         bool tooMuch = false;
         try {
-            root = PropertyList::read(data, &why, rl, &tooMuch);
+            Outcome parsed;
+            std::tie(root, parsed) = PropertyList::read(data, rl, &tooMuch);
+            why = parsed.message();
         } catch (const std::bad_alloc&) {
             // Within the limits this takes a machine short of memory; the
             // archive is refused rather than the program ended.

@@ -488,14 +488,13 @@ private:
 
 } // namespace
 
-std::optional<Value> read(const QByteArray& xml, QString* error, const ReadLimits& limits, bool* overLimit)
+std::pair<std::optional<Value>, Outcome> read(const QByteArray& xml, const ReadLimits& limits,
+                                              bool* overLimit)
 {
     if (overLimit)
         *overLimit = false;
-    auto report = [&](const QString& message) {
-        if (error)
-            *error = message;
-        return std::nullopt;
+    auto report = [](const QString& message) {
+        return std::pair{std::optional<Value>(), Outcome::failed(message)};
     };
     if (xml.isEmpty())
         return report(QStringLiteral("no data"));
@@ -516,9 +515,7 @@ std::optional<Value> read(const QByteArray& xml, QString* error, const ReadLimit
         *overLimit = reader.overLimit();
     if (!v)
         return report(reader.error().isEmpty() ? QStringLiteral("not a property list") : reader.error());
-    if (error)
-        error->clear();
-    return v;
+    return {std::move(v), Outcome::done()};
 }
 
 // --- writing -----------------------------------------------------------------

@@ -11,6 +11,8 @@
 // at most a bounded amount of memory and time and ends in an error text, never
 // in a crash.
 
+#include "platform/Outcome.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -18,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -102,11 +105,11 @@ struct ReadLimits {
     int maxDepth = 128; // nesting of arrays and dictionaries
 };
 
-// Parses an XML property list. On failure gives nothing and, when error is
-// given, a one-line reason; overLimit, when given, tells whether the list
-// failed for passing one of the limits (rather than for damage).
-std::optional<Value> read(const QByteArray& xml, QString* error = nullptr, const ReadLimits& limits = {},
-                          bool* overLimit = nullptr);
+// Parses an XML property list. On failure gives nothing, with a failure
+// whose message is a one-line reason; overLimit, when given, tells whether
+// the list failed for passing one of the limits (rather than for damage).
+std::pair<std::optional<Value>, Outcome> read(const QByteArray& xml, const ReadLimits& limits = {},
+                                              bool* overLimit = nullptr);
 
 // The complete XML document for a value.
 QByteArray write(const Value& root);

@@ -17,12 +17,6 @@
 
 namespace {
 
-void setError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-}
-
 QString errnoText(int err)
 {
     return QString::fromLocal8Bit(std::strerror(err));
@@ -241,42 +235,36 @@ int TempFile::removeStale(const QString& dir, int minAgeSeconds)
     return removed;
 }
 
-std::unique_ptr<TempFile> TempFile::create(const std::function<QByteArray()>& nameSource,
-                                           const QString& suffix, const QString& dir, QString* error)
+std::pair<std::unique_ptr<TempFile>, Outcome> TempFile::create(const std::function<QByteArray()>& nameSource,
+                                                               const QString& suffix, const QString& dir)
 {
-    if (!nameSource) {
-        setError(error, QStringLiteral("no source of temporary names"));
-        return nullptr;
-    }
-    if (!validSuffix(suffix)) {
-        setError(error, QStringLiteral("invalid temporary file suffix \"%1\"").arg(suffix));
-        return nullptr;
-    }
+    auto refused = [](const QString& why) {
+        return std::pair{std::unique_ptr<TempFile>(), Outcome::failed(why)};
+    };
+    if (!nameSource)
+        return refused(QStringLiteral("no source of temporary names"));
+    if (!validSuffix(suffix))
+        return refused(QStringLiteral("invalid temporary file suffix \"%1\"").arg(suffix));
     QString base = dir.isEmpty() ? QDir::tempPath() : dir;
     while (base.size() > 1 && base.endsWith(QLatin1Char('/')))
         base.chop(1);
 
     for (int attempt = 0; attempt < maxAttempts; ++attempt) {
         const QByteArray name = nameSource();
-        if (!validName(name)) {
-            setError(error,
-                     QStringLiteral("invalid temporary file name \"%1\"").arg(QString::fromLatin1(name)));
-            return nullptr;
-        }
+        if (!validName(name))
+            return refused(
+                QStringLiteral("invalid temporary file name \"%1\"").arg(QString::fromLatin1(name)));
         const QString path = base + QStringLiteral("/vexa2_") + QString::fromLatin1(name) + suffix;
         int slot = -1;
         const int fd = openExclusive(path, &slot);
         if (fd >= 0)
-            return std::unique_ptr<TempFile>(new TempFile(path, fd, slot));
+            return {std::unique_ptr<TempFile>(new TempFile(path, fd, slot)), Outcome::done()};
         const int err = errno;
-        if (err != EEXIST) {
-            setError(error, QStringLiteral("cannot create %1: %2").arg(path, errnoText(err)));
-            return nullptr;
-        }
+        if (err != EEXIST)
+            return refused(QStringLiteral("cannot create %1: %2").arg(path, errnoText(err)));
     }
-    setError(error,
-             QStringLiteral("cannot create a temporary file in %1: every name tried was taken").arg(base));
-    return nullptr;
+    return refused(
+        QStringLiteral("cannot create a temporary file in %1: every name tried was taken").arg(base));
 }
 
 TempFile::~TempFile()
@@ -342,22 +330,20 @@ bool TempFile::close()
     return ::close(fd) == 0;
 }
 
-QString TempFile::createCompanion(const QString& extraSuffix, QString* error)
+std::pair<QString, Outcome> TempFile::createCompanion(const QString& extraSuffix)
 {
-    if (extraSuffix.isEmpty() || !validSuffix(extraSuffix)) {
-        setError(error, QStringLiteral("invalid companion suffix \"%1\"").arg(extraSuffix));
-        return QString();
-    }
+    auto refused = [](const QString& why) { return std::pair{QString(), Outcome::failed(why)}; };
+    if (extraSuffix.isEmpty() || !validSuffix(extraSuffix))
+        return refused(QStringLiteral("invalid companion suffix \"%1\"").arg(extraSuffix));
     const QString path = path_ + extraSuffix;
     int slot = -1;
     const int fd = openExclusive(path, &slot);
     if (fd < 0) {
         const int err = errno;
-        setError(error, QStringLiteral("cannot create %1: %2").arg(path, errnoText(err)));
-        return QString();
+        return refused(QStringLiteral("cannot create %1: %2").arg(path, errnoText(err)));
     }
     ::close(fd);
     companions_ << path;
     slots_.push_back(slot);
-    return path;
+    return {path, Outcome::done()};
 }

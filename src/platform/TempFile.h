@@ -7,12 +7,15 @@
 // Each file is locked (flock) for as long as this object has it, so another
 // instance can tell a file still being written from one whose writer died.
 
+#include "platform/Outcome.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TempFile {
@@ -20,10 +23,10 @@ public:
     // Creates <dir>/vexa2_<name><suffix> (dir defaults to QDir::tempPath()),
     // open for writing. A name already taken is replaced by a fresh one from
     // nameSource, a bounded number of times. Names must be non-empty letters
-    // and digits. Returns null on failure, with the reason in *error.
-    static std::unique_ptr<TempFile> create(const std::function<QByteArray()>& nameSource,
-                                            const QString& suffix = QStringLiteral(".tmp"),
-                                            const QString& dir = QString(), QString* error = nullptr);
+    // and digits. Null on failure, with a failure that says why.
+    static std::pair<std::unique_ptr<TempFile>, Outcome>
+    create(const std::function<QByteArray()>& nameSource, const QString& suffix = QStringLiteral(".tmp"),
+           const QString& dir = QString());
 
     // How many names create() tries before giving up.
     static constexpr int maxAttempts = 100;
@@ -65,9 +68,10 @@ public:
     static void removeAllOnTerminationSignals();
 
     // Creates <path><extraSuffix> (say ".log") exclusively with mode 0600 and
-    // removes it with this file. Returns its path, or an empty text with the
-    // reason in *error. The companion is closed again; its writer opens it.
-    QString createCompanion(const QString& extraSuffix, QString* error = nullptr);
+    // removes it with this file. Gives its path, or an empty text with a
+    // failure that says why. The companion is closed again; its writer opens
+    // it.
+    std::pair<QString, Outcome> createCompanion(const QString& extraSuffix);
     const QStringList& companions() const { return companions_; }
 
 private:

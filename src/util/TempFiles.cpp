@@ -4,7 +4,7 @@
 
 #include <QByteArray>
 
-std::unique_ptr<TempFile> makeTempFile(const QString& suffix, QString* error)
+std::pair<std::unique_ptr<TempFile>, Outcome> makeTempFile(const QString& suffix)
 {
-    return TempFile::create([] { return QByteArray(randomTempName()); }, suffix, QString(), error);
+    return TempFile::create([] { return QByteArray(randomTempName()); }, suffix, QString());
 }

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 
-std::unique_ptr<TempFile> makeTempFile(const QString& suffix = QStringLiteral(".tmp"),
-                                       QString* error = nullptr);
+// Null on failure, with a failure that says why (TempFile::create).
+std::pair<std::unique_ptr<TempFile>, Outcome> makeTempFile(const QString& suffix = QStringLiteral(".tmp"));

@@ -110,13 +110,17 @@ public:
     // Of a line, segments within the span of their column may be left out;
     // an outline is filled, and has its spans marked only on pixels.
     // xOrder: how the x values run.
+    // `halves`: where the Halves of each span go, on pixels; none for an
+    // outline.
     enum class Kind { Line, Outline };
-    Runs(const Columns& columns, ColumnOrder xOrder, const Plain& plain, Kind kind, std::vector<Vertex>& out)
+    Runs(const Columns& columns, ColumnOrder xOrder, const Plain& plain, Kind kind, std::vector<Vertex>& out,
+         std::vector<Halves>* halves = nullptr)
             : columns_(columns)
             , xOrder_(xOrder)
             , plain_(plain)
             , line_(kind == Kind::Line)
             , out_(out)
+            , halvesOut_(columns.pixels && kind == Kind::Line ? halves : nullptr)
     {
     }
 
@@ -190,6 +194,8 @@ public:
         // nothing where it stays within both.
         out_.back().spanned = line_ && span && !starts_ && before_.span && adjacent(before_.lo, before_.hi)
             && within(first_.y, before_.low, before_.high) && within(before_.last, low_.y, high_.y);
+        if (span && halvesOut_)
+            halvesOut_->push_back(halves_);
         if (aKept)
             out_.push_back({a->x, a->y, false, line_});
         const auto across = std::uint32_t(std::min<std::size_t>(b->i - a->i, UINT32_MAX));
@@ -226,23 +232,61 @@ private:
 #if defined(__x86_64__)
         if (!CpuFeatures::avx2())
             return i;
-        const double lo = lo_, hi = hi_;
-        const double* past = xOrder_ == ColumnOrder::Ascending
+        const double lo = lo_, hi = hi_, mid = mid_;
+        const bool ascending = xOrder_ == ColumnOrder::Ascending;
+        const double* past = ascending
             ? std::partition_point(X + i + 1, X + end + 1, [hi](double x) { return x < hi; })
             : std::partition_point(X + i + 1, X + end + 1, [lo](double x) { return x >= lo; });
-        Extremes e;
-        const std::size_t next = extremesAvx2(Y, i + 1, std::size_t(past - X), plain_.ylo, plain_.yhi, e);
-        if (next == i + 1)
-            return i;
-        if (e.low < low_.y)
-            low_ = {X[e.lowAt], e.low, e.lowAt};
-        if (e.high > high_.y)
-            high_ = {X[e.highAt], e.high, e.highAt};
+        std::size_t next = i + 1;
+        if (halvesOut_) {
+            // The half the x values meet first, then the other.
+            const double* split = ascending
+                ? std::partition_point(X + next, past, [mid](double x) { return x < mid; })
+                : std::partition_point(X + next, past, [mid](double x) { return x >= mid; });
+            const std::size_t to = std::size_t(split - X);
+            next = takeExtremes(X, Y, next, to, halfOf(ascending));
+            // The few left over at the end of the half, one by one.
+            for (; next < to && Y[next] >= plain_.ylo && Y[next] <= plain_.yhi; ++next)
+                take(X[next], Y[next], next);
+            if (next < to)
+                return next - 1;
+        }
+        next = takeExtremes(X, Y, next, std::size_t(past - X), halfOf(!ascending));
         return next - 1;
 #else
         (void)X, (void)Y, (void)end;
         return i;
 #endif
+    }
+
+#if defined(__x86_64__)
+    // Y[from], Y[from + 1], ... up to `to` while they need no test, all in
+    // one half of the column; returns the first index not taken.
+    std::size_t takeExtremes(const double* X, const double* Y, std::size_t from, std::size_t to, int half)
+    {
+        if (from >= to)
+            return from;
+        Extremes e;
+        const std::size_t next = extremesAvx2(Y, from, to, plain_.ylo, plain_.yhi, e);
+        if (next == from)
+            return from;
+        if (e.low < low_.y)
+            low_ = {X[e.lowAt], e.low, e.lowAt};
+        if (e.high > high_.y)
+            high_ = {X[e.highAt], e.high, e.highAt};
+        if (halvesOut_) {
+            halves_.add(half, e.low);
+            halves_.add(half, e.high);
+        }
+        return next;
+    }
+#endif
+
+    // The half of the column (0 left, 1 right in view x) of the x values
+    // below its middle, or of the others.
+    int halfOf(bool belowMiddle) const
+    {
+        return belowMiddle != rising_;
     }
 
     void take(double x, double y, std::size_t i)
@@ -251,6 +295,8 @@ private:
             low_ = {x, y, i};
         if (y > high_.y)
             high_ = {x, y, i};
+        if (halvesOut_)
+            halves_.add(halfOf(x < mid_), y);
     }
 
     void open(double x, double y, std::size_t i, bool starts)
@@ -258,8 +304,13 @@ private:
         first_ = low_ = high_ = last_ = {x, y, i};
         starts_ = starts;
         active_ = true;
-        columns_.interval(x, lo_, hi_);
+        const Columns::Column c = columns_.column(x);
+        lo_ = c.lo, hi_ = c.hi, mid_ = c.mid, rising_ = c.rising;
         plainColumn_ = lo_ < hi_ && lo_ >= plain_.xlo && hi_ <= plain_.xhi;
+        if (halvesOut_) {
+            halves_ = Halves();
+            halves_.add(halfOf(x < mid_), y);
+        }
     }
 
     const Columns& columns_;
@@ -267,8 +318,10 @@ private:
     const Plain plain_;
     const bool line_;
     std::vector<Vertex>& out_;
-    bool active_ = false, starts_ = false, plainColumn_ = false;
-    double lo_ = 0, hi_ = 0;
+    std::vector<Halves>* const halvesOut_;
+    bool active_ = false, starts_ = false, plainColumn_ = false, rising_ = true;
+    double lo_ = 0, hi_ = 0, mid_ = 0;
+    Halves halves_;
     Kept first_{}, low_{}, high_{}, last_{};
     Before before_;
 };
@@ -279,6 +332,7 @@ private:
 // placed when the pieces are joined.
 struct LinePiece {
     std::vector<Vertex> vertices;
+    std::vector<Halves> halves; // of its spans, when asked for
     Vertex head{};
     bool headPending = false; // vertices[0] continues from head, or from the piece before
     bool decided = false; // a segment was drawn or the line broken here
@@ -287,7 +341,7 @@ struct LinePiece {
 
 // Segments first .. last - 1, segment i joining points i and i + 1.
 void reduceLine(const double* X, const double* Y, std::size_t first, std::size_t last, ColumnOrder xOrder,
-                const LineRules& r, const Columns& columns, LinePiece& piece)
+                const LineRules& r, const Columns& columns, bool halves, LinePiece& piece)
 {
     VectorState::clearUpper();
     using Point = LineRules::Point;
@@ -302,7 +356,7 @@ void reduceLine(const double* X, const double* Y, std::size_t first, std::size_t
     }
     plain.yhi = std::min(plain.yhi, std::numeric_limits<double>::max());
     plain.ylo = std::max(plain.ylo, -std::numeric_limits<double>::max());
-    Runs runs(columns, xOrder, plain, Runs::Kind::Line, piece.vertices);
+    Runs runs(columns, xOrder, plain, Runs::Kind::Line, piece.vertices, halves ? &piece.halves : nullptr);
     bool open = false;
     double x1 = X[first], y1 = Y[first];
     Point k1 = r.point(x1, y1);
@@ -389,22 +443,27 @@ template <class Work> void inPieces(std::size_t count, std::size_t pieces, Work 
 
 } // namespace
 
-void Columns::interval(double v, double& lo, double& hi) const
+Columns::Column Columns::column(double v) const
 {
-    lo = hi = v; // empty
+    Column out;
+    out.lo = out.hi = out.mid = v; // empty
     if (!x.bound || (x.log && (!x.logUsable || v <= 0)) || !(scale > 0))
-        return;
+        return out;
     const double d = x(v) * scale + offset;
     if (!std::isfinite(d))
-        return;
+        return out;
     const double c = std::floor(d);
     double a = valueAt(x, (c - offset) / scale);
     double b = valueAt(x, (c + 1 - offset) / scale);
+    out.rising = a <= b;
     if (a > b)
         std::swap(a, b);
     // Rounding may leave v just outside its own column: it then stays alone.
-    if (a <= v && v < b)
-        lo = a, hi = b;
+    if (a <= v && v < b) {
+        out.lo = a, out.hi = b;
+        out.mid = std::clamp(valueAt(x, (c + 0.5 - offset) / scale), a, b);
+    }
+    return out;
 }
 
 Columns columnsFor(const QPainter& painter, const VexaView::AxisMap& x)
@@ -429,15 +488,18 @@ Columns columnsFor(const QPainter& painter, const VexaView::AxisMap& x)
 }
 
 std::vector<Vertex> line(const double* X, const double* Y, std::size_t n, ColumnOrder xOrder,
-                         const LineRules& rules, const Columns& columns)
+                         const LineRules& rules, const Columns& columns, std::vector<Halves>* halves)
 {
     std::vector<Vertex> out;
     if (n < 2)
         return out;
     std::vector<LinePiece> pieces(piecesFor(n - 1));
     inPieces(n - 1, pieces.size(), [&](std::size_t p, std::size_t first, std::size_t last) {
-        reduceLine(X, Y, first, last, xOrder, rules, columns, pieces[p]);
+        reduceLine(X, Y, first, last, xOrder, rules, columns, halves != nullptr, pieces[p]);
     });
+    if (halves)
+        for (const LinePiece& piece : pieces)
+            halves->insert(halves->end(), piece.halves.begin(), piece.halves.end());
 
     bool open = false;
     for (LinePiece& piece : pieces) {
@@ -512,6 +574,7 @@ bool Weight::stacks(std::uint32_t points, double length) const
 Bands::Bands(const Columns& columns, const Weight& weight, const QRectF& guard)
         : columns_(columns)
         , half_(weight.spanEnds)
+        , reach_(weight.reach())
         , guard_(guard)
 {
 }
@@ -522,9 +585,56 @@ void Bands::add(QPointF a, QPointF b, bool stroked)
     if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y()))
         return;
     const double c = std::floor(a.x() * columns_.scale + columns_.offset);
-    double left = std::min((c - columns_.offset) / columns_.scale, std::min(a.x(), b.x()) - half);
-    double right = std::max((c + 1 - columns_.offset) / columns_.scale, std::max(a.x(), b.x()) + half);
-    double bottom = std::min(a.y(), b.y()) - half, top = std::max(a.y(), b.y()) + half;
+    push(std::min((c - columns_.offset) / columns_.scale, std::min(a.x(), b.x()) - half),
+         std::max((c + 1 - columns_.offset) / columns_.scale, std::max(a.x(), b.x()) + half),
+         std::min(a.y(), b.y()) - half, std::max(a.y(), b.y()) + half);
+}
+
+void Bands::addStacked(QPointF a, QPointF b, const Halves& halves)
+{
+    if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y()))
+        return;
+    const double c = std::floor(a.x() * columns_.scale + columns_.offset);
+    // The pixels the pen reaches from the points of a half, [first, past):
+    // those it reaches by a quarter of a pixel or more, which about half of
+    // the half's points reach and stack to full ink.
+    constexpr double most = 0.25;
+    double first[2], past[2];
+    bool any[2];
+    for (int h = 0; h < 2; ++h) {
+        first[h] = std::floor(c + 0.5 * h - reach_ + most);
+        past[h] = std::max(std::ceil(c + 0.5 * (h + 1) + reach_ - most), first[h] + 1);
+        any[h] = halves.low[h] <= halves.high[h] && std::isfinite(halves.low[h])
+            && std::isfinite(halves.high[h]);
+    }
+    // Below and above, the ink of the span's ends is shaded as the pen's
+    // is; a half's rows end where its points do: the few points at the
+    // ends of its rows lie towards the middle of the column where it is
+    // steep, and stack to little ink beside it.
+    const double reach = reach_ / columns_.scale;
+    auto pixels = [&](double from, double to, double bottom, double top, double beyond) {
+        push((from - columns_.offset) / columns_.scale, (to - columns_.offset) / columns_.scale,
+             bottom - beyond, top + beyond);
+    };
+    const double bottom = std::min(a.y(), b.y()), top = std::max(a.y(), b.y());
+    if (!any[0] || !any[1]) {
+        // All in one half: the span is its rows.
+        const int h = any[0] ? 0 : 1;
+        pixels(std::min(first[h], c), std::max(past[h], c + 1), bottom, top, reach);
+        return;
+    }
+    // Left to right, each end further right than the one before, so that
+    // they make one band: the pixels the left half reaches, those both
+    // reach (over the rows of the whole span: the line between the halves
+    // runs there), those the right half reaches.
+    pixels(first[0], past[0], halves.low[0], halves.high[0], 0);
+    if (first[1] < past[0])
+        pixels(first[1], past[0], bottom, top, reach);
+    pixels(first[1], past[1], halves.low[1], halves.high[1], 0);
+}
+
+void Bands::push(double left, double right, double bottom, double top)
+{
     // Cut to the guard: the part that can be seen stays as it was.
     left = std::clamp(left, guard_.left(), guard_.right());
     right = std::clamp(right, guard_.left(), guard_.right());

@@ -15,7 +15,10 @@
 // its highest vertex, is filled over the whole column (Bands): the many
 // segments of every point ink that column from side to side. A segment
 // between two such columns that stays within both spans then adds nothing
-// and is left out too.
+// and is left out too. Stroked segment by segment, the points of a dense
+// column ink beside it as well, as far as their pen reaches: where in the
+// column they lie, its left half or its right half (Halves), tells over
+// which rows, and a band draws that without a stroke.
 
 #include "model/SharedColumn.h"
 #include "view/VexaView.h"
@@ -23,6 +26,7 @@
 #include <QPainterPath>
 #include <QRectF>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -50,10 +54,16 @@ struct Columns {
         return c;
     }
 
-    // The data values [lo, hi) of the column that holds x. An empty
-    // interval where the column cannot be told (a value the axis cannot
-    // show, a range without extent).
-    void interval(double x, double& lo, double& hi) const;
+    // The column that holds a data x value.
+    struct Column {
+        // Its data values [lo, hi): an empty interval where the column
+        // cannot be told (a value the axis cannot show, a range without
+        // extent).
+        double lo = 0, hi = 0;
+        double mid = 0; // the data value at its middle
+        bool rising = true; // data x grows with view x
+    };
+    Column column(double x) const;
 };
 
 // Columns of a painter's device for the x axis map. A picture made of
@@ -86,6 +96,20 @@ struct Vertex {
     std::uint32_t across = 0;
 };
 
+// Of a dense column of a line on pixels: the y values of its points in the
+// left and the right half of the column (view x; low > high where a half
+// holds none). Stroked segment by segment, the many points of a half ink
+// every pixel their pen reaches to full ink, beside the column as well as
+// in it: which pixels beside it, and over which rows, the halves tell.
+struct Halves {
+    double low[2] = {HUGE_VAL, HUGE_VAL}, high[2] = {-HUGE_VAL, -HUGE_VAL};
+    void add(int half, double y)
+    {
+        low[half] = std::min(low[half], y);
+        high[half] = std::max(high[half], y);
+    }
+};
+
 // How heavy a line through many points per pixel comes out. Every segment
 // stroked as a shape of its own on pixels inks, besides its pen, a little of
 // the pixels around it; where a pixel's worth of line holds many points
@@ -114,7 +138,8 @@ struct Weight {
     // pen's one path, which draws few of them) is stroked as well, with the
     // pen of its run, over a band of the bare rectangle. A tall one is left
     // to the band: strokes over many pixel rows that overlap one another
-    // cost the raster engine the square of their number on each row.
+    // cost the raster engine the square of their number on each row. (A
+    // dense span stroked segment by segment is drawn as stacksSpan says.)
     // `across`: the points from the column's lowest to its highest;
     // `height` in view points.
     bool strokesSpan(std::uint32_t across, double height) const
@@ -132,6 +157,13 @@ struct Weight {
 
     // A run stacks where it holds several points to each device pixel.
     bool stacks(std::uint32_t points, double length) const;
+
+    // The span of a dense column stroked segment by segment: the strokes of
+    // its points stack to full ink on every pixel their pen reaches, and a
+    // band of the pixels so reached (Bands::addStacked) draws it.
+    bool stacksSpan(std::uint32_t across) const { return scale_ > 0 && perSegment_ && denseSpan(across); }
+    // How far the pen reaches beyond a point, device pixels.
+    double reach() const { return pen / 2; }
 
 private:
     // The segments of a dense column cross each of its pixels about a third
@@ -177,9 +209,11 @@ private:
 // The kept vertices of the line through points 0 .. n - 1. Where the x
 // values run one way (xOrder, of X as a whole or of its first n), the run of
 // a column is found by a binary search and only its y values are read; the
-// vertices kept are the same.
+// vertices kept are the same. Given `halves`, on pixels, it gets the Halves
+// of each span, in data values, in the order of the spans.
 std::vector<Vertex> line(const double* X, const double* Y, std::size_t n, ColumnOrder xOrder,
-                         const LineRules& rules, const Columns& columns);
+                         const LineRules& rules, const Columns& columns,
+                         std::vector<Halves>* halves = nullptr);
 
 // The spans of a line on a picture made of pixels, each filled as a
 // rectangle over its whole pixel column, reaching as far beyond its ends as
@@ -195,6 +229,11 @@ public:
     // The span between view points a and b, in one pixel column; the bare
     // rectangle of a span that is stroked as well.
     void add(QPointF a, QPointF b, bool stroked = false);
+    // The span between view points a and b of a dense column stroked
+    // segment by segment, its halves in view y: the whole pixels the pen
+    // reaches from each half, over the half's rows, and from both, over the
+    // span's.
+    void addStacked(QPointF a, QPointF b, const Halves& halves);
     // Fills what was added with the colour and starts anew.
     void fill(QPainter& painter, const QColor& color);
 
@@ -202,12 +241,14 @@ private:
     struct Rect {
         double left, right, bottom, top; // left <= right, bottom <= top
     };
+    void push(double left, double right, double bottom, double top);
     void closeBand();
     // The band's upper (or lower) edge from left to right.
     void edge(bool upper, std::vector<QPointF>& out) const;
 
     const Columns& columns_;
     double half_; // beyond the span's ends and its points
+    double reach_; // of the pen beyond a point, device pixels
     QRectF guard_;
     std::vector<Rect> band_;
     std::vector<QPointF> upper_, lower_;

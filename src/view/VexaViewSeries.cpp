@@ -180,6 +180,18 @@ private:
     std::vector<Pen> pens_;
 };
 
+// Halves of data y values in view y.
+DenseLine::Halves inView(const DenseLine::Halves& data, const VexaView::AxisMap& ym)
+{
+    DenseLine::Halves view;
+    for (int h = 0; h < 2; ++h)
+        if (data.low[h] <= data.high[h]) {
+            view.add(h, ym(data.low[h]));
+            view.add(h, ym(data.high[h]));
+        }
+    return view;
+}
+
 // Twice the signed area of a polygon.
 double turning(const std::vector<QPointF>& points)
 {
@@ -401,8 +413,12 @@ void VexaView::plotLine(const DataBuffer& b, bool onePath)
     // darkens where segments overlap: both would show points left out.
     if (!PD->page.alldraw && !dashed && opaque) {
         const DenseLine::Columns columns = DenseLine::columnsFor(*gc_, xm);
-        const std::vector<DenseLine::Vertex> kept
-            = DenseLine::line(X, Y, std::size_t(std::max(n, 0LL)), b.X.order(), rules, columns);
+        // Stroked segment by segment, where the points of a dense column
+        // lie in it tells which pixels beside it their strokes ink.
+        std::vector<DenseLine::Halves> halves;
+        const std::vector<DenseLine::Vertex> kept = DenseLine::line(
+            X, Y, std::size_t(std::max(n, 0LL)), b.X.order(), rules, columns, onePath ? nullptr : &halves);
+        std::size_t spans = 0; // of those with halves
         std::vector<QPointF>& at = scratch();
         at.clear();
         at.reserve(kept.size());
@@ -436,8 +452,13 @@ void VexaView::plotLine(const DataBuffer& b, bool onePath)
                 into = pen > 0 ? &runPaths.forPen(pen) : &path;
             }
             const bool banded = v.span && columns.pixels;
-            const bool stroked = banded && weight.strokesSpan(v.across, std::fabs(p.y() - at[k - 1].y()));
-            if (banded)
+            const DenseLine::Halves* h = banded && spans < halves.size() ? &halves[spans++] : nullptr;
+            const bool stacked = h && weight.stacksSpan(v.across);
+            const bool stroked
+                = banded && !stacked && weight.strokesSpan(v.across, std::fabs(p.y() - at[k - 1].y()));
+            if (stacked)
+                bands.addStacked(at[k - 1], p, inView(*h, ym));
+            else if (banded)
                 bands.add(at[k - 1], p, stroked);
             if (v.start || v.spanned || (banded && !stroked)) {
                 open = nullptr;

@@ -24,9 +24,8 @@ QString examples()
 TEST(ExampleGraph, DataFromTheFilesAndTheLookFromItsMacro)
 {
     Manager m;
-    QString error;
-    const auto d = ExampleGraph::build(m, examples(), &error);
-    ASSERT_TRUE(d) << error.toStdString();
+    const auto [d, built] = ExampleGraph::build(m, examples());
+    ASSERT_TRUE(d) << built.message().toStdString();
     ASSERT_EQ(d->bufferCount(), 3);
     EXPECT_EQ(d->DB[2]->belongx, 2);
     EXPECT_EQ(d->ymax2, 3000);
@@ -76,14 +75,15 @@ TEST(ExampleGraph, AMissingOrFailingStyleMacroIsAnError)
     for (const char* name : {"oscillation.dat", "model.dat", "decay.dat"})
         ASSERT_TRUE(QFile::copy(examples() + QLatin1Char('/') + QLatin1String(name),
                                 dir + QLatin1Char('/') + QLatin1String(name)));
-    QString error;
-    EXPECT_FALSE(ExampleGraph::build(m, dir, &error));
-    EXPECT_EQ(error, QStringLiteral("cannot read %1/example-graph.mac").arg(dir));
+    const auto [unstyled, unread] = ExampleGraph::build(m, dir);
+    EXPECT_FALSE(unstyled);
+    EXPECT_EQ(unread.message(), QStringLiteral("cannot read %1/example-graph.mac").arg(dir));
 
     ASSERT_FALSE(
         AppFixtures::writeScratch(QStringLiteral("examples/example-graph.mac"), "bsymbol 3\n").isEmpty());
-    EXPECT_FALSE(ExampleGraph::build(m, dir, &error));
-    EXPECT_EQ(error, QStringLiteral("%1/example-graph.mac stopped with an error").arg(dir));
+    const auto [failed, stopped] = ExampleGraph::build(m, dir);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(stopped.message(), QStringLiteral("%1/example-graph.mac stopped with an error").arg(dir));
 }
 
 } // namespace

@@ -263,7 +263,7 @@ TEST_F(HeadlessRun, EachKindOfOutcomeGivesTheRunItsStatus)
     // read, the third is left out with a warning.
     QFile fixture(QStringLiteral(VEXA_FIXTURES "/documents/xml-31.vexa"));
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
-    std::optional<PropertyList::Value> root = PropertyList::read(fixture.readAll());
+    std::optional<PropertyList::Value> root = PropertyList::read(fixture.readAll()).first;
     ASSERT_TRUE(root && root->asDict());
     PropertyList::Array& objects = *root->asDict()->find(QStringLiteral("$objects"))->asArray();
     const PropertyList::Dict& top = *root->asDict()->find(QStringLiteral("$top"))->asDict();

@@ -77,7 +77,7 @@ QByteArray archiveOf(const std::vector<Fields>& list)
         macros.push_back(std::make_unique<Macro>(f.name, f.src, f.shortcut, f.type));
         pointers.push_back(macros.back().get());
     }
-    return *MacroListFile::archive(pointers);
+    return *MacroListFile::archive(pointers).first;
 }
 
 void clearStoredList()
@@ -104,7 +104,7 @@ struct EditorFixture {
     std::vector<Fields> stored() const
     {
         const auto list
-            = MacroListFile::unarchive(UserDefaults::standard().dataForKey(QStringLiteral("Macros")));
+            = MacroListFile::unarchive(UserDefaults::standard().dataForKey(QStringLiteral("Macros"))).first;
         return list ? fieldsOf(*list) : std::vector<Fields>();
     }
     QStringList menu() const
@@ -497,8 +497,8 @@ TEST(MacroList, ExportAndImportRoundTrip)
     }
 
     // A file that is no macro list changes nothing and says so.
-    const QString bad = AppFixtures::writeScratch(QStringLiteral("bad.mavexa"),
-                                                  *QueryListFile::archive({MySQLQuery::defaultQuery()}));
+    const QString bad = AppFixtures::writeScratch(
+        QStringLiteral("bad.mavexa"), *QueryListFile::archive({MySQLQuery::defaultQuery()}).first);
     EditorFixture f({macro("x")});
     f.answerPanel(bad);
     ScriptedAlerts alerts;

@@ -50,7 +50,8 @@ struct EditorFixture {
     {
         UserDefaults::standard().removeObjectForKey(QueryListFile::defaultsKey());
         if (!list.empty())
-            UserDefaults::standard().setValue(QueryListFile::defaultsKey(), *QueryListFile::archive(list));
+            UserDefaults::standard().setValue(QueryListFile::defaultsKey(),
+                                              *QueryListFile::archive(list).first);
         e.loadFromDefaults();
         e.selectRow(select);
     }
@@ -58,7 +59,7 @@ struct EditorFixture {
     std::vector<MySQLQuery> stored() const
     {
         return QueryListFile::unarchive(UserDefaults::standard().dataForKey(QueryListFile::defaultsKey()))
-            .value_or(std::vector<MySQLQuery>());
+            .first.value_or(std::vector<MySQLQuery>());
     }
 
     void answerPanel(const QString& path)
@@ -356,20 +357,21 @@ TEST(OpenDocTest, AnOpenedQueryListMergesAndIsStored)
     // The type is compared without regard to case.
     OpenDoc bytes(f.m);
     EXPECT_TRUE(
-        bytes.loadDataRepresentation(*QueryListFile::archive({query("z")}), QStringLiteral("vexamysql"))
+        bytes.loadDataRepresentation(*QueryListFile::archive({query("z")}).first, QStringLiteral("vexamysql"))
             .ok());
     EXPECT_EQ(f.e.MYQ.back().name, QStringLiteral("z"));
-    EXPECT_FALSE(
-        bytes.loadDataRepresentation(*QueryListFile::archive({query("y")}), QStringLiteral("VexaDocument"))
-            .ok());
+    EXPECT_FALSE(bytes
+                     .loadDataRepresentation(*QueryListFile::archive({query("y")}).first,
+                                             QStringLiteral("VexaDocument"))
+                     .ok());
     EXPECT_EQ(f.e.MYQ.back().name, QStringLiteral("z"));
 }
 
 TEST(OpenDocTest, RefusedFilesShowFileOpenErrorAndChangeNothing)
 {
     const QString damaged = AppFixtures::writeScratch(QStringLiteral("damaged.myvexa"), "\x00\x01garbage");
-    const QString macros
-        = AppFixtures::writeScratch(QStringLiteral("list.mavexa"), *QueryListFile::archive({query("m")}));
+    const QString macros = AppFixtures::writeScratch(QStringLiteral("list.mavexa"),
+                                                     *QueryListFile::archive({query("m")}).first);
     const QString other = AppFixtures::writeScratch(QStringLiteral("doc.txt"), "1 2\n");
     const QString missing = TestSupport::scratchDir() + QStringLiteral("/missing.myvexa");
     for (const QString& path : {damaged, macros, other, missing}) {
@@ -429,7 +431,8 @@ TEST(QueryList, AStoreSharedWithAnotherInstanceLosesNeitherInstancesQueries)
         QSettings other(UserDefaults::standard().storeFile(), QSettings::IniFormat);
         other.setValue(QueryListFile::defaultsKey(),
                        *QueryListFile::archive({query("a", QStringLiteral("SELECT theirs")), query("b"),
-                                                query("c", QStringLiteral("SELECT lost")), query("n")}));
+                                                query("c", QStringLiteral("SELECT lost")), query("n")})
+                            .first);
         other.sync();
     }
     // This instance edits c (the selected query) and saves.
@@ -447,7 +450,7 @@ TEST(QueryList, AStoreSharedWithAnotherInstanceLosesNeitherInstancesQueries)
         QSettings other(UserDefaults::standard().storeFile(), QSettings::IniFormat);
         std::vector<MySQLQuery> list = f.stored();
         list.push_back(query("m"));
-        other.setValue(QueryListFile::defaultsKey(), *QueryListFile::archive(list));
+        other.setValue(QueryListFile::defaultsKey(), *QueryListFile::archive(list).first);
         other.sync();
     }
     f.e.my_add();
@@ -459,7 +462,7 @@ TEST(QueryList, AStoreSharedWithAnotherInstanceLosesNeitherInstancesQueries)
 TEST(QueryList, WorksWithoutItsPaneWhichShowsWhatWasDoneMeanwhile)
 {
     UserDefaults::standard().setValue(QueryListFile::defaultsKey(),
-                                      *QueryListFile::archive({query("a"), query("b")}));
+                                      *QueryListFile::archive({query("a"), query("b")}).first);
     Manager m;
     QueryEditor& e = *m.queryEditor;
     e.loadFromDefaults();

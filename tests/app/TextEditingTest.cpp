@@ -233,10 +233,10 @@ TEST(TextEditingTest, ABoxLooksTheSameOnceSavedAndOpenedAgain)
         s.widget.endEditing();
         QApplication::processEvents();
         ASSERT_EQ(s.doc.T.size(), 1u);
-        const QImage before = PictureExport::image(s.widget.view(), 72, true);
+        const QImage before = PictureExport::image(s.widget.view(), 72, true).first;
         const QByteArray saved
             = DocumentArchive::dataRepresentationOfType(s.doc, DocumentArchive::documentType())
-                  .value_or(QByteArray());
+                  .first.value_or(QByteArray());
 
         Screen again;
         DocumentArchive::SubviewViews views;
@@ -245,7 +245,7 @@ TEST(TextEditingTest, ABoxLooksTheSameOnceSavedAndOpenedAgain)
                 .ok());
         ASSERT_EQ(again.doc.T.size(), 1u);
         auto& back = dynamic_cast<VexaTextView&>(*again.doc.T.front());
-        const QImage after = PictureExport::image(again.widget.view(), 72, true);
+        const QImage after = PictureExport::image(again.widget.view(), 72, true).first;
         EXPECT_EQ(back.string(), b.string());
         EXPECT_EQ(back.frame(), b.frame());
         EXPECT_EQ(back.document().defaultFont(), b.document().defaultFont());

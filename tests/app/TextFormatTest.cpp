@@ -179,9 +179,9 @@ TEST(TextFormat, TheFormatMenuAndTheFontPanelStylePartOfABoxOrAllOfIt)
     EXPECT_EQ(box.document().toHtml(), styled);
 
     // Saved and opened again, the box draws the same picture.
-    const QImage before = PictureExport::image(t.graph.view(), 72, true);
+    const QImage before = PictureExport::image(t.graph.view(), 72, true).first;
     const QByteArray saved = DocumentArchive::dataRepresentationOfType(t.d, DocumentArchive::documentType())
-                                 .value_or(QByteArray());
+                                 .first.value_or(QByteArray());
     auto again = std::make_unique<VexaDocument>();
     DocumentArchive::SubviewViews views;
     ASSERT_TRUE(
@@ -189,7 +189,7 @@ TEST(TextFormat, TheFormatMenuAndTheFontPanelStylePartOfABoxOrAllOfIt)
     DocumentWindowQt* w2 = t.m.openDocument(std::move(again), true);
     w2->setContentSize(QSize(600, 450));
     QApplication::processEvents();
-    const QImage after = PictureExport::image(w2->graphWidget().view(), 72, true);
+    const QImage after = PictureExport::image(w2->graphWidget().view(), 72, true).first;
     ASSERT_FALSE(before.isNull());
     EXPECT_TRUE(after == before);
 }

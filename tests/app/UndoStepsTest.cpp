@@ -52,9 +52,8 @@ TEST(UndoSteps, ADraggedAndDeletedPointComesBackExactly)
 {
     Manager m;
     ScriptedAlerts alerts;
-    QString error;
-    auto example = ExampleGraph::build(m, QStringLiteral(VEXA_FIXTURES "/../../resources/examples"), &error);
-    ASSERT_TRUE(example) << error.toStdString();
+    auto [example, built] = ExampleGraph::build(m, QStringLiteral(VEXA_FIXTURES "/../../resources/examples"));
+    ASSERT_TRUE(example) << built.message().toStdString();
     DocumentWindowQt* w = m.openDocument(std::move(example), true);
     VexaDocument& d = w->document();
     nextEvent();

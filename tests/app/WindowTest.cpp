@@ -409,9 +409,8 @@ TEST(DocumentWindowTest, OnlyAChangeMarksTheDocumentEdited)
 {
     Manager app;
     ScriptedAlerts alerts;
-    QString error;
-    auto example = ExampleGraph::build(app, ExampleGraph::examplesDirectory(), &error);
-    ASSERT_TRUE(example) << error.toStdString();
+    auto [example, built] = ExampleGraph::build(app, ExampleGraph::examplesDirectory());
+    ASSERT_TRUE(example) << built.message().toStdString();
     DocumentWindowQt* w = app.openDocument(std::move(example), false);
     VexaDocument& d = w->document();
     w->show();

@@ -35,7 +35,7 @@ namespace {
 void storeMacro(Manager& m, int shortcut)
 {
     Macro macro(QStringLiteral("keyed"), QStringLiteral("print keyed"), shortcut, 0);
-    UserDefaults::standard().setValue(QStringLiteral("Macros"), *MacroListFile::archive({&macro}));
+    UserDefaults::standard().setValue(QStringLiteral("Macros"), *MacroListFile::archive({&macro}).first);
     m.macroEditor->loadFromDefaults();
 }
 

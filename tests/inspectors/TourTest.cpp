@@ -88,7 +88,7 @@ void typeKeys(QWidget* w, const QString& text)
 QImage picture(VexaDocument& d)
 {
     auto* view = dynamic_cast<VexaView*>(d.PV);
-    return view ? PictureExport::image(*view, 72, true) : QImage();
+    return view ? PictureExport::image(*view, 72, true).first : QImage();
 }
 
 void tour()

@@ -191,9 +191,8 @@ struct Graph {
 
 QByteArray saved(const VexaDocument& d, const DA::WindowFrame* window = nullptr)
 {
-    QString error;
-    auto bytes = DA::dataRepresentationOfType(d, DA::documentType(), window, &error);
-    EXPECT_TRUE(bytes.has_value()) << error.toStdString();
+    auto [bytes, outcome] = DA::dataRepresentationOfType(d, DA::documentType(), window);
+    EXPECT_TRUE(bytes.has_value()) << outcome.message().toStdString();
     return bytes.value_or(QByteArray());
 }
 
@@ -396,7 +395,13 @@ TEST(DocumentArchiveTest, EveryKeyIsWrittenInOrderAndReadBackIntoItsField)
     EXPECT_TRUE(back.doc.T.empty());
     EXPECT_TRUE(back.doc.G.empty());
 
-    EXPECT_FALSE(DA::dataRepresentationOfType(g.doc, "Layout").has_value());
+    // A section is read from a file, never written as one: refused, and
+    // the outcome says so under the title of a failed save.
+    const auto [asSection, refused] = DA::dataRepresentationOfType(g.doc, "Layout");
+    EXPECT_FALSE(asSection.has_value());
+    EXPECT_EQ(refused.kind(), Outcome::Kind::Failed);
+    EXPECT_EQ(refused.title(), DA::fileSaveError());
+    EXPECT_EQ(refused.message(), QStringLiteral("Documents cannot be stored as \"Layout\"."));
 }
 
 TEST(DocumentArchiveTest, OnlySubviewsWithAProperFrameAreWritten)

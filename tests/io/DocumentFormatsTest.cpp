@@ -161,9 +161,8 @@ TEST(DocumentFormatsTest, WriteFixture)
 QByteArray saved(const VexaDocument& d)
 {
     const DA::WindowFrame frame{double(d.winx), double(d.winy), double(d.winw), double(d.winh)};
-    QString error;
-    auto bytes = DA::dataRepresentationOfType(d, DA::documentType(), &frame, &error);
-    EXPECT_TRUE(bytes.has_value()) << error.toStdString();
+    auto [bytes, outcome] = DA::dataRepresentationOfType(d, DA::documentType(), &frame);
+    EXPECT_TRUE(bytes.has_value()) << outcome.message().toStdString();
     return bytes.value_or(QByteArray());
 }
 
@@ -256,7 +255,7 @@ QByteArray withList(const QByteArray& file,
         EXPECT_TRUE(layout);
         list = file.mid(layout->listOffset, layout->listLength);
     }
-    std::optional<PropertyList::Value> root = PropertyList::read(list);
+    std::optional<PropertyList::Value> root = PropertyList::read(list).first;
     EXPECT_TRUE(root);
     PropertyList::Dict& envelope = *root->asDict();
     edit(*envelope.find(QStringLiteral("$objects"))->asArray(),

@@ -88,7 +88,7 @@ QByteArray jpegBytes()
 
 QByteArray saved(const VexaDocument& d)
 {
-    return DA::dataRepresentationOfType(d, DA::documentType()).value_or(QByteArray());
+    return DA::dataRepresentationOfType(d, DA::documentType()).first.value_or(QByteArray());
 }
 
 VexaTextView& textAt(VexaDocument& d, std::size_t i)

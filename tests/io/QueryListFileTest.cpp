@@ -49,11 +49,10 @@ QByteArray archiveOfRoot(const std::function<void(KeyedArchiver&)>& fill)
 TEST(QueryListFile, ArchiveRoundTripKeepsEveryFieldAndOrder)
 {
     const std::vector<MySQLQuery> list = sampleList();
-    const auto bytes = QueryListFile::archive(list);
+    const auto bytes = QueryListFile::archive(list).first;
     ASSERT_TRUE(bytes);
-    QString error;
-    const auto back = QueryListFile::unarchive(*bytes, &error);
-    ASSERT_TRUE(back) << error.toStdString();
+    const auto [back, read] = QueryListFile::unarchive(*bytes);
+    ASSERT_TRUE(back) << read.message().toStdString();
     EXPECT_EQ(*back, list);
 }
 
@@ -69,9 +68,9 @@ TEST(QueryListFile, RecordWithoutKeysReadsAsEmptyQueryOnTheDefaultPort)
         }
     };
     const Bare bare;
-    const auto bytes = StoredListFile::archive({&bare});
+    const auto bytes = StoredListFile::archive({&bare}).first;
     ASSERT_TRUE(bytes);
-    const auto back = QueryListFile::unarchive(*bytes);
+    const auto back = QueryListFile::unarchive(*bytes).first;
     ASSERT_TRUE(back);
     ASSERT_EQ(back->size(), 1u);
     EXPECT_EQ(back->front(), MySQLQuery(QStringLiteral("n"), {}, {}, 3306, {}, {}, {}));
@@ -85,12 +84,11 @@ TEST(QueryListFile, WritesOwnerOnlyAndReplacesAtomically)
     ASSERT_TRUE(QFile::setPermissions(path,
                                       QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                           | QFileDevice::ReadOther | QFileDevice::ReadGroup));
-    QString error;
     const Outcome written = QueryListFile::write(path, sampleList());
     ASSERT_TRUE(written.ok()) << written.message().toStdString();
     EXPECT_EQ(modeOf(path), mode_t(0600));
-    const auto back = QueryListFile::read(path, &error);
-    ASSERT_TRUE(back) << error.toStdString();
+    const auto [back, read] = QueryListFile::read(path);
+    ASSERT_TRUE(back) << read.message().toStdString();
     EXPECT_EQ(*back, sampleList());
 
     // A target that cannot be written: reported, nothing left beside it.
@@ -113,7 +111,7 @@ TEST(QueryListFile, RefusesMalformedFilesWithAReason)
         }
     };
     const Other other;
-    const auto good = QueryListFile::archive({one});
+    const auto good = QueryListFile::archive({one}).first;
     ASSERT_TRUE(good);
 
     struct Case {
@@ -128,27 +126,27 @@ TEST(QueryListFile, RefusesMalformedFilesWithAReason)
         {"root of plain values", archiveOfRoot([](KeyedArchiver& c) {
              c.encodeArray(StoredListFile::rootKey(), {QStringLiteral("a"), 1});
          })},
-        {"empty list", *StoredListFile::archive({})},
-        {"another class", *StoredListFile::archive({&other})},
-        {"queries mixed with another class", *StoredListFile::archive({&one, &other})},
+        {"empty list", *StoredListFile::archive({}).first},
+        {"another class", *StoredListFile::archive({&other}).first},
+        {"queries mixed with another class", *StoredListFile::archive({&one, &other}).first},
     };
     for (const Case& c : cases) {
-        QString error;
-        EXPECT_FALSE(QueryListFile::unarchive(c.bytes, &error)) << c.name;
-        EXPECT_FALSE(error.isEmpty()) << c.name;
+        const auto [queries, refused] = QueryListFile::unarchive(c.bytes);
+        EXPECT_FALSE(queries) << c.name;
+        EXPECT_FALSE(refused.message().isEmpty()) << c.name;
     }
 
-    QString error;
-    EXPECT_FALSE(QueryListFile::read(scratchPath(QStringLiteral("missing.myvexa")), &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("missing.myvexa")));
+    const auto [queries, refused] = QueryListFile::read(scratchPath(QStringLiteral("missing.myvexa")));
+    EXPECT_FALSE(queries);
+    EXPECT_TRUE(refused.message().contains(QStringLiteral("missing.myvexa")));
 }
 
 TEST(QueryListFile, AQueryListedTwiceBecomesTwoIndependentQueries)
 {
     const MySQLQuery one = sampleList().front();
-    const auto bytes = StoredListFile::archive({&one, &one});
+    const auto bytes = StoredListFile::archive({&one, &one}).first;
     ASSERT_TRUE(bytes);
-    auto back = QueryListFile::unarchive(*bytes);
+    auto back = QueryListFile::unarchive(*bytes).first;
     ASSERT_TRUE(back);
     ASSERT_EQ(back->size(), 2u);
     (*back)[0].name = QStringLiteral("renamed");

@@ -56,15 +56,14 @@ TEST(MacroListFile, FilesKeepEveryFieldAndOrderAndAreOwnerOnly)
 {
     const auto macros = macrosOf(sample);
     const QString path = TestSupport::scratchDir() + QStringLiteral("/list.mavexa");
-    QString error;
     const Outcome written = MacroListFile::write(path, pointers(macros));
     ASSERT_TRUE(written.ok()) << written.message().toStdString();
     struct stat st { };
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, mode_t(0600));
 
-    const auto back = MacroListFile::read(path, &error);
-    ASSERT_TRUE(back) << error.toStdString();
+    const auto [back, read] = MacroListFile::read(path);
+    ASSERT_TRUE(back) << read.message().toStdString();
     EXPECT_EQ(fieldsOf(*back), sample);
     QFile::remove(path);
 }
@@ -72,9 +71,9 @@ TEST(MacroListFile, FilesKeepEveryFieldAndOrderAndAreOwnerOnly)
 TEST(MacroListFile, AMacroListedTwiceBecomesTwoObjects)
 {
     const Macro one(QStringLiteral("a"), QStringLiteral("print 1"), 'a', 0);
-    const auto bytes = StoredListFile::archive({&one, &one});
+    const auto bytes = StoredListFile::archive({&one, &one}).first;
     ASSERT_TRUE(bytes);
-    const auto back = MacroListFile::unarchive(*bytes);
+    const auto back = MacroListFile::unarchive(*bytes).first;
     ASSERT_TRUE(back);
     ASSERT_EQ(back->size(), 2u);
     EXPECT_NE((*back)[0], (*back)[1]);
@@ -83,12 +82,12 @@ TEST(MacroListFile, AMacroListedTwiceBecomesTwoObjects)
 
 TEST(MacroListFile, ListsOfOtherThingsAreRefusedWithAReason)
 {
-    const auto queries = QueryListFile::archive({MySQLQuery::defaultQuery()});
+    const auto queries = QueryListFile::archive({MySQLQuery::defaultQuery()}).first;
     ASSERT_TRUE(queries);
     for (const QByteArray& bytes : {*queries, QByteArray("print 1\n"), QByteArray()}) {
-        QString error;
-        EXPECT_FALSE(MacroListFile::unarchive(bytes, &error));
-        EXPECT_FALSE(error.isEmpty());
+        const auto [macros, refused] = MacroListFile::unarchive(bytes);
+        EXPECT_FALSE(macros);
+        EXPECT_FALSE(refused.message().isEmpty());
     }
 }
 

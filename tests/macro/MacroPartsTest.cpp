@@ -170,7 +170,7 @@ class FormatFill : public testing::TestWithParam<FormatCase> { };
 TEST_P(FormatFill, AcceptsOnlyFloatingConversions)
 {
     const double values[10] = {1, 2, 3.14159, 4, 5, 6, 7, 8, 9, 10};
-    const auto got = MacroFormat::fill(QString::fromUtf8(GetParam().format), values, 10);
+    const auto got = MacroFormat::fill(QString::fromUtf8(GetParam().format), values, 10).first;
     if (GetParam().text)
         EXPECT_EQ(got.value_or(QStringLiteral("<refused>")), QString::fromUtf8(GetParam().text));
     else

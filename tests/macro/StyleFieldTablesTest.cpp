@@ -94,8 +94,9 @@ template <class Group, class Find> void checkTable(std::span<const StyleField::R
         FakeMacroHost reader;
         VexaDocument& fromFile = *reader.currentDocument();
         DocumentArchive::SubviewViews views;
-        const auto bytes = DocumentArchive::dataRepresentationOfType(*d, DocumentArchive::documentType());
-        ASSERT_TRUE(bytes.has_value());
+        const auto [bytes, stored]
+            = DocumentArchive::dataRepresentationOfType(*d, DocumentArchive::documentType());
+        ASSERT_TRUE(bytes.has_value()) << stored.message().toStdString();
         ASSERT_TRUE(
             DocumentArchive::loadDataRepresentation(fromFile, *bytes, DocumentArchive::documentType(), views)
                 .ok());

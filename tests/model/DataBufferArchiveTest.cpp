@@ -99,7 +99,7 @@ TEST_F(DataBufferArchiveTest, RoundTripKeepsEveryStoredField)
     b.style.fymin = -3;
     b.style.fymax = 9;
 
-    auto list = DataBuffer::buffersFromArchive(DataBuffer::archivedBuffers({&b}));
+    auto list = DataBuffer::buffersFromArchive(DataBuffer::archivedBuffers({&b})).first;
     ASSERT_TRUE(list.has_value());
     ASSERT_EQ(list->size(), 1u);
     const DataBuffer& r = *list->front();
@@ -149,12 +149,12 @@ TEST_F(DataBufferArchiveTest, ErrorColumnsAreWrittenOnlyWhenComplete)
 {
     DataBuffer plain;
     plain.addDoubleValue(1, 2);
-    auto r = DataBuffer::buffersFromArchive(DataBuffer::archivedBuffers({&plain}));
+    auto r = DataBuffer::buffersFromArchive(DataBuffer::archivedBuffers({&plain})).first;
     ASSERT_TRUE(r);
     EXPECT_FALSE(r->front()->haserror());
 
     DataBuffer empty;
-    auto e = DataBuffer::buffersFromArchive(DataBuffer::archivedBuffers({&empty}));
+    auto e = DataBuffer::buffersFromArchive(DataBuffer::archivedBuffers({&empty})).first;
     ASSERT_TRUE(e);
     EXPECT_EQ(e->front()->nop(), 0);
     EXPECT_FALSE(e->front()->haserror());
@@ -241,9 +241,9 @@ TEST_F(DataBufferArchiveTest, DamagedDataGivesNoBuffers)
     const QByteArray good = DataBuffer::archivedBuffers({&b});
     for (const QByteArray& bad : {QByteArray(), QByteArray("garbage"), good.left(good.size() / 2),
                                   QByteArray(good).replace("DataBuffer", "EvilBuffer")}) {
-        QString why;
-        EXPECT_FALSE(DataBuffer::buffersFromArchive(bad, &why).has_value());
-        EXPECT_FALSE(why.isEmpty());
+        const auto [buffers, why] = DataBuffer::buffersFromArchive(bad);
+        EXPECT_FALSE(buffers.has_value());
+        EXPECT_FALSE(why.message().isEmpty());
     }
 }
 
@@ -301,10 +301,10 @@ TEST_F(DataBufferArchiveTest, RecordsWhoseColumnsDoNotMakePointsAreRefused)
          }()},
     };
     for (const auto& c : cases) {
-        QString why;
-        EXPECT_FALSE(DataBuffer::buffersFromArchive(c.bytes, &why).has_value()) << c.what;
-        EXPECT_TRUE(why.startsWith(QStringLiteral("The archive is damaged: ")))
-            << c.what << why.toStdString();
+        const auto [buffers, why] = DataBuffer::buffersFromArchive(c.bytes);
+        EXPECT_FALSE(buffers.has_value()) << c.what;
+        EXPECT_TRUE(why.message().startsWith(QStringLiteral("The archive is damaged: ")))
+            << c.what << why.message().toStdString();
     }
     // What the record itself holds opens.
     EXPECT_TRUE(DataBuffer::buffersFromArchive(list([](KeyedArchiver& c) {
@@ -312,7 +312,7 @@ TEST_F(DataBufferArchiveTest, RecordsWhoseColumnsDoNotMakePointsAreRefused)
                     c.encodeInt("byteorder", 0);
                     c.encodeBytes("X", block({1, 2}, false) + "xyz");
                     c.encodeBytes("Y", block({3, 4}, false));
-                })).has_value());
+                })).first.has_value());
 }
 
 // Only a forged archive lists one record twice; a copy per listing would let
@@ -321,13 +321,13 @@ TEST_F(DataBufferArchiveTest, ABufferListedTwiceIsRefused)
 {
     DataBuffer b;
     b.addDoubleValue(1, 2);
-    QString why;
-    EXPECT_FALSE(DataBuffer::buffersFromArchive(DataBuffer::archivedBuffers({&b, &b}), &why).has_value());
-    EXPECT_EQ(why, DataBuffer::listedTwiceMessage());
+    const auto [twice, why] = DataBuffer::buffersFromArchive(DataBuffer::archivedBuffers({&b, &b}));
+    EXPECT_FALSE(twice.has_value());
+    EXPECT_EQ(why.message(), DataBuffer::listedTwiceMessage());
 
     DataBuffer other;
     other.addDoubleValue(1, 2);
-    auto list = DataBuffer::buffersFromArchive(DataBuffer::archivedBuffers({&b, &other}));
+    auto list = DataBuffer::buffersFromArchive(DataBuffer::archivedBuffers({&b, &other})).first;
     ASSERT_TRUE(list);
     ASSERT_EQ(list->size(), 2u);
     EXPECT_EQ((*list)[1]->X, (std::vector<double>{1}));
@@ -436,9 +436,8 @@ TEST_F(DataBufferArchiveTest, RecordsNamingOneBlockShareItsNumbers)
     coder.encodeArrayOfObjects(QStringLiteral("root"), list);
     const QByteArray many = coder.encodedData();
     EXPECT_LT(many.size(), 3 << 20); // the archiver stores the block once
-    QString why;
-    auto buffers = DataBuffer::buffersFromArchive(many, &why);
-    ASSERT_TRUE(buffers) << why.toStdString();
+    auto [buffers, why] = DataBuffer::buffersFromArchive(many);
+    ASSERT_TRUE(buffers) << why.message().toStdString();
     ASSERT_EQ(buffers->size(), records.size());
     for (const auto& b : *buffers) {
         EXPECT_EQ(b->Y.size(), std::size_t(1 << 17));

@@ -78,8 +78,9 @@ TEST(AtomicFile, ReplacesTheFileKeepingItsModeOwnerAndGroup)
         ASSERT_EQ(::chown(QFile::encodeName(path).constData(), uid_t(-1), group), 0);
     }
 
-    QString error;
-    ASSERT_TRUE(AtomicFile::writeFile(path, "new contents", &error)) << error.toStdString();
+    Outcome outcome;
+    ASSERT_TRUE((outcome = AtomicFile::writeFile(path, "new contents")).ok())
+        << outcome.message().toStdString();
     EXPECT_EQ(bytesOf(path), "new contents");
     const struct stat st = statOf(path);
     EXPECT_EQ(st.st_mode & 07777, mode_t(0640));
@@ -91,7 +92,7 @@ TEST(AtomicFile, ReplacesTheFileKeepingItsModeOwnerAndGroup)
     // A new file gets the usual mode of new files, not the temporary
     // file's private one.
     const QString fresh = scratch("kept/new.txt");
-    ASSERT_TRUE(AtomicFile::writeFile(fresh, "x", &error)) << error.toStdString();
+    ASSERT_TRUE((outcome = AtomicFile::writeFile(fresh, "x")).ok()) << outcome.message().toStdString();
     const mode_t mask = ::umask(022);
     ::umask(mask);
     EXPECT_EQ(statOf(fresh).st_mode & 0777, 0666 & ~mask);
@@ -99,7 +100,8 @@ TEST(AtomicFile, ReplacesTheFileKeepingItsModeOwnerAndGroup)
     // The superuser saving another user's file leaves it that user's.
     if (::geteuid() == 0) {
         ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 4242, 4243), 0);
-        ASSERT_TRUE(AtomicFile::writeFile(path, "saved by root", &error)) << error.toStdString();
+        ASSERT_TRUE((outcome = AtomicFile::writeFile(path, "saved by root")).ok())
+            << outcome.message().toStdString();
         EXPECT_EQ(bytesOf(path), "saved by root");
         EXPECT_EQ(statOf(path).st_uid, uid_t(4242));
         EXPECT_EQ(statOf(path).st_gid, gid_t(4243));
@@ -177,17 +179,20 @@ TEST(AtomicFile, LinksAreFollowedAndDevicesWrittenStraight)
     put(real, "old");
     const QString link = scratch("links/link.txt");
     ASSERT_TRUE(QFile::link(real, link));
-    QString error;
-    ASSERT_TRUE(AtomicFile::writeFile(link, "through the link", &error)) << error.toStdString();
+    Outcome outcome;
+    ASSERT_TRUE((outcome = AtomicFile::writeFile(link, "through the link")).ok())
+        << outcome.message().toStdString();
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(bytesOf(real), "through the link");
 
-    EXPECT_TRUE(AtomicFile::writeFile(QStringLiteral("/dev/null"), "gone", &error)) << error.toStdString();
+    EXPECT_TRUE((outcome = AtomicFile::writeFile(QStringLiteral("/dev/null"), "gone")).ok())
+        << outcome.message().toStdString();
 
-    EXPECT_FALSE(AtomicFile::writeFile(scratch("links"), "a folder", &error));
-    EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(EISDIR)))) << error.toStdString();
-    EXPECT_FALSE(AtomicFile::writeFile(scratch("no/such/folder/file"), "x", &error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE((outcome = AtomicFile::writeFile(scratch("links"), "a folder")).ok());
+    EXPECT_TRUE(outcome.message().contains(QString::fromLocal8Bit(std::strerror(EISDIR))))
+        << outcome.message().toStdString();
+    EXPECT_FALSE((outcome = AtomicFile::writeFile(scratch("no/such/folder/file"), "x")).ok());
+    EXPECT_FALSE(outcome.message().isEmpty());
 }
 
 // A pipe is written straight, but only when someone reads it: one nobody
@@ -198,14 +203,15 @@ TEST(AtomicFile, APipeIsWrittenWhenReadAndRefusedWhenNobodyReads)
     QDir().mkpath(QFileInfo(pipe).absolutePath());
     QFile::remove(pipe);
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    QString error;
-    EXPECT_FALSE(AtomicFile::writeFile(pipe, "nobody hears this", &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("nobody reads from the pipe"))) << error.toStdString();
+    Outcome outcome;
+    EXPECT_FALSE((outcome = AtomicFile::writeFile(pipe, "nobody hears this")).ok());
+    EXPECT_TRUE(outcome.message().contains(QStringLiteral("nobody reads from the pipe")))
+        << outcome.message().toStdString();
     EXPECT_EQ(entries(QFileInfo(pipe).absolutePath()), QStringList{"pipe"});
 
     const int reader = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    EXPECT_TRUE(AtomicFile::writeFile(pipe, "heard", &error)) << error.toStdString();
+    EXPECT_TRUE((outcome = AtomicFile::writeFile(pipe, "heard")).ok()) << outcome.message().toStdString();
     char got[16] = {};
     EXPECT_EQ(::read(reader, got, sizeof got), 5);
     EXPECT_STREQ(got, "heard");
@@ -240,9 +246,9 @@ TEST(AtomicFile, ASaveRemovesWhatKilledSavesLeftAndNothingElse)
     ASSERT_GE(writer, 0);
     ASSERT_EQ(::flock(writer, LOCK_EX | LOCK_NB), 0);
 
-    QString error;
-    ASSERT_TRUE(AtomicFile::writeFile(folder + QStringLiteral("/doc.vexa"), "saved", &error))
-        << error.toStdString();
+    Outcome outcome;
+    ASSERT_TRUE((outcome = AtomicFile::writeFile(folder + QStringLiteral("/doc.vexa"), "saved")).ok())
+        << outcome.message().toStdString();
     EXPECT_EQ(entries(folder),
               (QStringList{"doc.vexa", "notes.tmp", "vexa2_FreshSave001.tmp", "vexa2_KilledSave03.txt",
                            "vexa2_LiveWriter01.tmp", "vexa2_short.tmp"}));
@@ -346,11 +352,11 @@ TEST(AtomicFile, WithoutRoomForATemporaryFileTheTargetIsLeftAlone)
         // The file itself could be written in place.
         if (::access(QFile::encodeName(path).constData(), W_OK) != 0)
             std::_Exit(4);
-        QString error;
-        if (AtomicFile::writeFile(path, "new", &error))
+        Outcome outcome;
+        if ((outcome = AtomicFile::writeFile(path, "new")).ok())
             std::_Exit(1);
         const bool untouched = bytesOf(path) == older && entries(folder) == QStringList{"data.txt"};
-        std::_Exit(!untouched ? 2 : error.contains(path) ? 0 : 5);
+        std::_Exit(!untouched ? 2 : outcome.message().contains(path) ? 0 : 5);
     };
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(writeAsAnOrdinaryUser(), ::testing::ExitedWithCode(0), "");

@@ -473,8 +473,8 @@ TEST(KeyedArchive, EveryInputTheFuzzerFlaggedIsHandled)
             << name.toStdString() << ": " << outcome.error.toStdString();
         // The same promise one level down: a property list that reads must
         // read back unchanged from what the writer makes of it.
-        if (auto first = PropertyList::read(bytes)) {
-            auto second = PropertyList::read(PropertyList::write(*first));
+        if (auto first = PropertyList::read(bytes).first) {
+            auto second = PropertyList::read(PropertyList::write(*first)).first;
             EXPECT_TRUE(second && PropertyList::equal(*first, *second)) << name.toStdString();
         }
     }
@@ -570,9 +570,8 @@ TEST(PropertyList, ReaderTakesOrdinaryXmlVariations)
                            "  <key>n</key><integer> -12 </integer><key>r</key><real>1e-2</real>\n"
                            "  <key>e</key><array/><key>t</key><true/>\n"
                            "</dict></plist>\n";
-    QString error;
-    auto v = PropertyList::read(xml, &error);
-    ASSERT_TRUE(v) << error.toStdString();
+    auto [v, read] = PropertyList::read(xml);
+    ASSERT_TRUE(v) << read.message().toStdString();
     const PropertyList::Dict* d = v->asDict();
     ASSERT_TRUE(d);
     EXPECT_EQ(*d->find("s")->asString(), QStringLiteral("<raw> & a\rb"));
@@ -582,7 +581,7 @@ TEST(PropertyList, ReaderTakesOrdinaryXmlVariations)
     EXPECT_TRUE(d->find("e")->asArray()->empty());
     EXPECT_EQ(d->find("t")->asBool(), true);
 
-    auto again = PropertyList::read(PropertyList::write(*v), &error);
-    ASSERT_TRUE(again) << error.toStdString();
+    auto [again, readAgain] = PropertyList::read(PropertyList::write(*v));
+    ASSERT_TRUE(again) << readAgain.message().toStdString();
     EXPECT_TRUE(PropertyList::equal(*v, *again));
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <sys/stat.h>
 
 namespace {
@@ -36,9 +38,8 @@ TEST(TempFile, CreatesPrivateFileWritesItAndRemovesItWithCompanions)
 {
     QString path, log;
     {
-        QString error;
-        auto tf = TempFile::create(names({"Ab12Cd34Ef56"}), ".tmp", scratch(), &error);
-        ASSERT_TRUE(tf) << error.toStdString();
+        auto [tf, made] = TempFile::create(names({"Ab12Cd34Ef56"}), ".tmp", scratch());
+        ASSERT_TRUE(tf) << made.message().toStdString();
         path = tf->path();
         EXPECT_EQ(path, scratch() + "/vexa2_Ab12Cd34Ef56.tmp");
         EXPECT_EQ(modeOf(path), mode_t(0600));
@@ -48,10 +49,10 @@ TEST(TempFile, CreatesPrivateFileWritesItAndRemovesItWithCompanions)
         EXPECT_FALSE(tf->write("after close"));
         EXPECT_EQ(QFileInfo(path).size(), 11 + 100000);
 
-        log = tf->createCompanion(".log", &error);
-        ASSERT_EQ(log, path + ".log") << error.toStdString();
+        std::tie(log, made) = tf->createCompanion(".log");
+        ASSERT_EQ(log, path + ".log") << made.message().toStdString();
         EXPECT_EQ(modeOf(log), mode_t(0600));
-        EXPECT_TRUE(tf->createCompanion(".log").isEmpty()); // already there
+        EXPECT_TRUE(tf->createCompanion(".log").first.isEmpty()); // already there
         EXPECT_TRUE(QFile::exists(log)); // and not removed by that refusal
         EXPECT_EQ(tf->companions(), QStringList{log});
     }
@@ -72,7 +73,7 @@ TEST(TempFile, TakenNameIsRetriedAndNeverOverwritten)
     const QString planted = scratch() + "/vexa2_planted.tmp";
     ASSERT_TRUE(QFile::link(target, planted));
     {
-        auto tf = TempFile::create(names({"taken", "planted", "free"}), ".tmp", scratch());
+        auto tf = TempFile::create(names({"taken", "planted", "free"}), ".tmp", scratch()).first;
         ASSERT_TRUE(tf);
         EXPECT_EQ(QFileInfo(tf->path()).fileName(), "vexa2_free.tmp");
     }
@@ -91,16 +92,15 @@ TEST(TempFile, GivesUpWhenEveryNameIsTaken)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     int calls = 0;
-    QString error;
-    auto tf = TempFile::create(
+    auto [tf, made] = TempFile::create(
         [&] {
             ++calls;
             return QByteArray("always");
         },
-        ".tmp", scratch(), &error);
+        ".tmp", scratch());
     EXPECT_FALSE(tf);
     EXPECT_EQ(calls, TempFile::maxAttempts);
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(made.message().isEmpty());
     EXPECT_TRUE(QFile::exists(taken));
     QFile::remove(taken);
 }
@@ -109,18 +109,18 @@ TEST(TempFile, RejectsNamesAndSuffixesThatCouldLeaveTheDirectory)
 {
     const char* badNames[] = {"", "../x", "a/b", "a.b", "a b", "abc\xc3\xa9", "a\nb"};
     for (const char* bad : badNames) {
-        QString error;
-        EXPECT_FALSE(TempFile::create(names({QByteArray(bad)}), ".tmp", scratch(), &error)) << bad;
-        EXPECT_FALSE(error.isEmpty()) << bad;
+        const auto [tf, made] = TempFile::create(names({QByteArray(bad)}), ".tmp", scratch());
+        EXPECT_FALSE(tf) << bad;
+        EXPECT_FALSE(made.message().isEmpty()) << bad;
     }
-    EXPECT_FALSE(TempFile::create(names({QByteArray("a\0b", 3)}), ".tmp", scratch()));
-    EXPECT_FALSE(TempFile::create(names({"ok"}), "/../../x", scratch()));
-    EXPECT_FALSE(TempFile::create(nullptr, ".tmp", scratch()));
+    EXPECT_FALSE(TempFile::create(names({QByteArray("a\0b", 3)}), ".tmp", scratch()).first);
+    EXPECT_FALSE(TempFile::create(names({"ok"}), "/../../x", scratch()).first);
+    EXPECT_FALSE(TempFile::create(nullptr, ".tmp", scratch()).first);
 
-    auto tf = TempFile::create(names({"okay"}), ".tmp", scratch());
+    auto tf = TempFile::create(names({"okay"}), ".tmp", scratch()).first;
     ASSERT_TRUE(tf);
     for (const char* bad : {"", "/x", "/../../escape", ".."})
-        EXPECT_TRUE(tf->createCompanion(bad).isEmpty()) << bad;
+        EXPECT_TRUE(tf->createCompanion(bad).first.isEmpty()) << bad;
     EXPECT_TRUE(tf->companions().isEmpty());
     EXPECT_EQ(QDir(scratch()).entryList({"vexa2_*"}, QDir::Files | QDir::System),
               QStringList{"vexa2_okay.tmp"});
@@ -129,23 +129,23 @@ TEST(TempFile, RejectsNamesAndSuffixesThatCouldLeaveTheDirectory)
 TEST(TempFile, DefaultsToTheTemporaryDirectoryAndReportsMissingOnes)
 {
     {
-        auto tf = TempFile::create(names({"vexaTempFileTest1"}));
+        auto tf = TempFile::create(names({"vexaTempFileTest1"})).first;
         ASSERT_TRUE(tf);
         EXPECT_EQ(QFileInfo(tf->path()).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
     }
-    QString error;
-    EXPECT_FALSE(TempFile::create(names({"x"}), ".tmp", scratch() + "/no/such/dir", &error));
-    EXPECT_TRUE(error.contains("no/such/dir"));
+    const auto [tf, made] = TempFile::create(names({"x"}), ".tmp", scratch() + "/no/such/dir");
+    EXPECT_FALSE(tf);
+    EXPECT_TRUE(made.message().contains("no/such/dir"));
 }
 
 // What a termination signal's handler does: every temporary file there is
 // goes, a file already renamed to its target does not.
 TEST(TempFile, AllCanBeRemovedAtOnceExceptThoseGivenAway)
 {
-    auto a = TempFile::create(names({"signalA"}), ".tmp", scratch());
-    auto b = TempFile::create(names({"signalB"}), ".tmp", scratch());
+    auto a = TempFile::create(names({"signalA"}), ".tmp", scratch()).first;
+    auto b = TempFile::create(names({"signalB"}), ".tmp", scratch()).first;
     ASSERT_TRUE(a && b);
-    const QString log = a->createCompanion(".log");
+    const QString log = a->createCompanion(".log").first;
     const QString target = scratch() + "/kept-target";
     ASSERT_TRUE(b->renameTo(target));
     EXPECT_TRUE(b->path().isEmpty());

@@ -13,7 +13,7 @@ TEST(TempFiles, NamedByThePatternPrivateAndRemovedWithTheObject)
 {
     QString path;
     {
-        auto f = makeTempFile();
+        auto f = makeTempFile().first;
         ASSERT_NE(f, nullptr);
         path = f->path();
         EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());

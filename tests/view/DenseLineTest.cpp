@@ -415,6 +415,71 @@ TEST(DenseLineTest, AColumnWhereTheLineTurnsHasASpan)
     }
 }
 
+// On pixels each span of a line tells the lowest and highest y of the points
+// in the left and in the right half of its column, as the view shows them:
+// with x rising or falling, on an axis either way round.
+TEST(DenseLineTest, EachSpanTellsTheRowsOfTheHalvesOfItsColumn)
+{
+    constexpr int columns = 3, perColumn = 40;
+    struct Case {
+        const char* name;
+        bool falling; // x runs from the last column to the first
+        bool reversed; // the axis shows larger x to the left
+    };
+    const Case cases[] = {
+        {"rising x", false, false},
+        {"falling x", true, false},
+        {"rising x, reversed axis", false, true},
+        {"falling x, reversed axis", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> X, Y;
+        for (int k = 0; k < columns; ++k)
+            for (int j = 0; j < perColumn; ++j) {
+                // A zigzag climbing through the column: each half holds
+                // rows of its own, and the line turns in the column at its
+                // lowest and highest point, both away from its ends.
+                const double u = (j + 0.5) / perColumn;
+                X.push_back(k + u);
+                Y.push_back(10 * k + 20 * u + (j % 2 ? 3 : 0) + (j == 5 ? -8 : j == 30 ? 8 : 0));
+            }
+        if (c.falling) {
+            std::reverse(X.begin(), X.end());
+            std::reverse(Y.begin(), Y.end());
+        }
+        DenseLine::Columns cols = unitColumns();
+        cols.pixels = true;
+        if (c.reversed)
+            cols.x.min = 1, cols.x.max = 0;
+        std::vector<DenseLine::Halves> halves;
+        const auto kept
+            = DenseLine::line(X.data(), Y.data(), X.size(), orderOf(X), LineRules(), cols, &halves);
+        ASSERT_EQ(halves.size(), std::size_t(columns));
+        ASSERT_EQ(std::count_if(kept.begin(), kept.end(), [](const Vertex& v) { return v.span; }), columns);
+        for (int s = 0; s < columns; ++s) {
+            // The spans come in the order the line passes the columns.
+            const int column = c.falling ? columns - 1 - s : s;
+            DenseLine::Halves expected;
+            for (std::size_t i = 0; i < X.size(); ++i) {
+                if (std::floor(X[i]) != column)
+                    continue;
+                const bool lowerX = X[i] - column < 0.5;
+                expected.add(lowerX != c.reversed ? 0 : 1, Y[i]);
+            }
+            for (int h = 0; h < 2; ++h) {
+                EXPECT_EQ(halves[std::size_t(s)].low[h], expected.low[h])
+                    << "column " << column << ", half " << h;
+                EXPECT_EQ(halves[std::size_t(s)].high[h], expected.high[h])
+                    << "column " << column << ", half " << h;
+            }
+        }
+        // Not asked for, none are made: the vertices are the same.
+        const auto plain = DenseLine::line(X.data(), Y.data(), X.size(), orderOf(X), LineRules(), cols);
+        EXPECT_EQ(plain.size(), kept.size());
+    }
+}
+
 // Where x runs one way, the runs of the columns are found by a binary search
 // and only y values are read: the vertices kept, and their marks, are those
 // of the scan of every point, on every shape of data, on linear and
@@ -511,9 +576,18 @@ TEST(DenseLineTest, SortedXKeepsTheVerticesOfTheScanOfEveryPoint)
             r.yLog = a.yLog;
             r.cull = a.cull;
             r.xlo = 100, r.xhi = 3000, r.ylo = 0.2, r.yhi = 0.9;
-            const auto scanned = DenseLine::line(X.data(), Y.data(), n, ColumnOrder::Neither, r, c);
-            const auto searched = DenseLine::line(X.data(), Y.data(), n, order, r, c);
+            std::vector<DenseLine::Halves> halvesScanned, halvesSearched;
+            const auto scanned
+                = DenseLine::line(X.data(), Y.data(), n, ColumnOrder::Neither, r, c, &halvesScanned);
+            const auto searched = DenseLine::line(X.data(), Y.data(), n, order, r, c, &halvesSearched);
             EXPECT_TRUE(identical(scanned, searched));
+            ASSERT_EQ(halvesScanned.size(), halvesSearched.size());
+            for (std::size_t k = 0; k < halvesScanned.size(); ++k)
+                for (int h = 0; h < 2; ++h) {
+                    ASSERT_EQ(bits(halvesScanned[k].low[h]), bits(halvesSearched[k].low[h])) << k << " " << h;
+                    ASSERT_EQ(bits(halvesScanned[k].high[h]), bits(halvesSearched[k].high[h]))
+                        << k << " " << h;
+                }
             const auto outlineScanned
                 = DenseLine::outline(X.data(), Y.data(), n, ColumnOrder::Neither, a.xLog, a.yLog, c);
             const auto outlineSearched = DenseLine::outline(X.data(), Y.data(), n, order, a.xLog, a.yLog, c);

@@ -351,6 +351,13 @@ std::vector<Shape> denseShapes()
                  return std::pair(50 + 45 * std::sin(i * 0.00175), 50 + 45 * std::cos(i * 0.00275) + 4 * r);
              });
          }},
+        {"noise on a steep wave",
+         [=](Canvas&, DataBuffer& b) {
+             fill(b, [=](int i, double r) {
+                 const double x = along(i);
+                 return std::pair(x, 50 + 40 * std::sin(x * 0.6) + 2 * r);
+             });
+         }},
         {"beyond the range",
          [=](Canvas&, DataBuffer& b) {
              fill(b, [=](int i, double r) {
@@ -696,7 +703,6 @@ TEST(LineTest, DenseLinesWeighAsMuchAsEveryPoint)
         const char* name;
         int n;
         std::function<std::pair<double, double>(int, int, double)> at; // i, n, random in [0, 1)
-        bool thinSegments = true; // weighed with a pen of one pixel stroked segment by segment
     };
     const Weighed shapes[] = {
         {"self-crossing curve", 200000,
@@ -713,16 +719,14 @@ TEST(LineTest, DenseLinesWeighAsMuchAsEveryPoint)
         {"sawtooth", 100000,
          [](int i, int n, double) { return std::pair(2 + 96.0 * i / n, 10 + 80 * ((i % 1370) / 1370.0)); }},
         // A column of it holds a slanted strip of points, far from filling
-        // the rectangle of its lowest and highest. Segment by segment with
-        // a pen of one pixel the kept points ink that rectangle, a pixel
-        // wide, where every point's stacked strokes ink about two: 0.86 of
-        // the dark pixels, left out here.
+        // the rectangle of its lowest and highest: segment by segment, the
+        // points of its left half ink the pixels left of it, those of its
+        // right half the pixels right of it, each over their own rows.
         {"noise on a steep wave", 100000,
          [](int i, int n, double r) {
              const double x = 2 + 96.0 * i / n;
              return std::pair(x, 50 + 40 * std::sin(x * 0.6) + 2 * r);
-         },
-         false},
+         }},
     };
     struct Pen {
         double px; // device pixels
@@ -732,8 +736,6 @@ TEST(LineTest, DenseLinesWeighAsMuchAsEveryPoint)
     constexpr double ratio = 4; // device pixels per point
     for (const Weighed& shape : shapes)
         for (const Pen& pen : pens) {
-            if (pen.px <= 1 && !pen.onePath && !shape.thinSegments)
-                continue;
             SCOPED_TRACE(testing::Message()
                          << shape.name << ", pen " << pen.px << " px" << (pen.onePath ? ", one path" : ""));
             Canvas cv;
