@@ -61,6 +61,7 @@ class DocumentWindowQt;
 class HelpBrowser;
 class InspectorHost;
 class KeptWindowPlace;
+class MacroTokeniser;
 class MadeWhenShown;
 class Macro;
 class MacroEditor;
@@ -211,6 +212,9 @@ public:
     // Reads the options from the argument domain of the user-defaults store.
     // True when any was given.
     bool readOptions();
+    // The tokeniser started ahead on the "-m" file (Macro::tokeniseFileAhead),
+    // for the launch's run of it.
+    void setLaunchTokeniser(std::unique_ptr<MacroTokeniser> tokeniser);
     // Whether -m, -i, -h or -q asks for a start document (-f alone does not).
     bool startDocumentWanted() const;
 
@@ -705,6 +709,7 @@ private:
     int exitStatus_ = 0;
     // The macro of "-m"; it lives on so that a timer it started keeps going.
     std::unique_ptr<Macro> launchMacro_;
+    std::unique_ptr<MacroTokeniser> launchTokeniser_;
     ClipboardActions clipboard_{*this};
     FilePanels filePanels_{[this] { return windowsShown(); }};
     MacroConsole console_{[this] { return windowsShown(); }, [this] { return macroConsoleOnShow(); }};
