@@ -264,7 +264,7 @@ QPlainTextEdit* MacroEditor::buildConsole(const QFont& fixed)
         menu->exec(console_->mapToGlobal(at));
         delete menu;
     });
-    manager_.console().attach(console_);
+    manager_.console().log().attach(console_);
     return console_;
 }
 

@@ -57,7 +57,6 @@ Manager::Manager()
 
     // Warnings are off until the launch has finished.
     warnings = 0;
-    filePanel = [this](const FilePanelRequest& request) { return runFilePanel(request); };
 
     bufferRows_ = new BufferListModel(*this, this);
     pointRows_ = new PointTableModel(*this, this);
@@ -91,19 +90,16 @@ Manager::~Manager()
     current.text = nullptr;
     current.graphic = nullptr;
 
-    if (helpView)
-        delete helpView->window();
+    if (helpView_)
+        delete helpView_->window();
     preferencesWindow_.reset();
     // The panels' views and the data panes sit in the inspector window and
     // go with it.
-    delete inspector;
-    inspector = nullptr;
+    delete inspector_;
+    inspector_ = nullptr;
     dataPanesPlace_ = nullptr;
     panes_ = {};
     inspectors_.reset();
-
-    endConsoleStreamLine();
-    delete consoleWindow_;
 
     if (dialogsInstalled_)
         Alert::setHandler(std::move(previousAlerts_));
@@ -283,14 +279,14 @@ void Manager::update()
     if (current.text != fontPanelBox_) {
         fontPanelBox_ = current.text;
         if (current.text)
-            textFormat->takeFontPanel();
+            textFormat_->takeFontPanel();
     }
     inspectors_->refresh();
 
     bufferRows_->reload();
     pointRows_->reload();
-    if (axisLabelTable)
-        if (auto* labels = dynamic_cast<AxisLabelTableModel*>(axisLabelTable->model()))
+    if (axisLabelTable_)
+        if (auto* labels = dynamic_cast<AxisLabelTableModel*>(axisLabelTable_->model()))
             labels->reload();
 
     showCurrentBuffer();
@@ -325,9 +321,9 @@ void Manager::switchDataView(const QString& key)
     const auto held = panelContext().holdEdits();
     UserDefaults::standard().setValue(QStringLiteral("LastDataView"), key);
     dataPane_ = key;
-    if (QWidget* pane = DV.value(key))
+    if (QWidget* pane = DV_.value(key))
         panes_.DataFrame->setCurrentWidget(pane);
-    if (QAbstractButton* b = DD.value(key))
+    if (QAbstractButton* b = DD_.value(key))
         b->setChecked(true);
     update();
 }
@@ -336,13 +332,13 @@ void Manager::switchDataView(const QString& key)
 
 QString Manager::mouseModeTitle() const
 {
-    QAbstractButton* b = mouseModePalette ? mouseModePalette->checkedButton() : nullptr;
-    return b ? MM.key(b) : QString();
+    QAbstractButton* b = mouseModePalette_ ? mouseModePalette_->checkedButton() : nullptr;
+    return b ? MM_.key(b) : QString();
 }
 
 void Manager::selectMouseMode(const QString& title)
 {
-    if (QAbstractButton* b = MM.value(toolTitle(toolNamed(title))))
+    if (QAbstractButton* b = MM_.value(toolTitle(toolNamed(title))))
         b->setChecked(true);
 }
 
@@ -426,7 +422,7 @@ std::vector<int> Manager::selectedPointRows() const
 
 int Manager::axis12() const
 {
-    const int id = di_axis12 ? di_axis12->checkedId() : -1;
+    const int id = di_axis12_ ? di_axis12_->checkedId() : -1;
     return (id == Pair1 || id == Pair2 || id == PairBoth) ? id : int(Pair1);
 }
 
@@ -474,7 +470,7 @@ void Manager::bSelectAll()
     if (const int rows = bufferRows_->rowCount(); rows > 0)
         all.select(bufferRows_->index(0, 0), bufferRows_->index(rows - 1, bufferRows_->columnCount() - 1));
     bufferSelection_->select(all, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    update();
+    // The replot draws the selection and then refreshes the panels.
     current.document->replot();
 }
 
@@ -495,17 +491,17 @@ UndoManager* Manager::currentUndoManager() const
 
 void Manager::refreshUndoActions()
 {
-    if (!undoAction || !redoAction)
+    if (!menus_.undo || !menus_.redo)
         return;
     UndoManager* um = currentUndoManager();
     const bool canUndo = um && um->canUndo();
     const bool canRedo = um && um->canRedo();
-    undoAction->setEnabled(canUndo);
-    redoAction->setEnabled(canRedo);
+    menus_.undo->setEnabled(canUndo);
+    menus_.redo->setEnabled(canRedo);
     const QString undoName = canUndo ? um->undoActionName() : QString();
     const QString redoName = canRedo ? um->redoActionName() : QString();
-    undoAction->setText(undoName.isEmpty() ? QStringLiteral("Undo") : QStringLiteral("Undo ") + undoName);
-    redoAction->setText(redoName.isEmpty() ? QStringLiteral("Redo") : QStringLiteral("Redo ") + redoName);
+    menus_.undo->setText(undoName.isEmpty() ? QStringLiteral("Undo") : QStringLiteral("Undo ") + undoName);
+    menus_.redo->setText(redoName.isEmpty() ? QStringLiteral("Redo") : QStringLiteral("Redo ") + redoName);
 }
 
 void Manager::undo()

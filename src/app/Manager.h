@@ -8,7 +8,10 @@
 // expression and macro languages, asks the user for input, and carries the
 // menu actions. It hands itself to the documents, views and macro runs it
 // makes: they reach it through ManagerServices / ApplicationController, and
-// macros as their MacroHost, with the macro console.
+// macros as their MacroHost. The clipboard's Copy, Cut and Paste
+// (ClipboardActions), the open and save panels (FilePanels) and the macro
+// console (MacroConsole) are its own, each a class of its own; its windows,
+// controls and menus are reached through read-only accessors.
 //
 // The inspector window is the application's main window: menu bar, tool
 // palette, axis-pair choice, the inspector buttons above the panel on show,
@@ -18,11 +21,13 @@
 // Main thread only.
 
 #include "app/ApplicationController.h"
-#include "app/ConsoleLog.h"
+#include "app/ClipboardActions.h"
 #include "app/DataBufferTableView.h"
 #include "app/DataTableView.h"
+#include "app/FilePanels.h"
 #include "app/FontChange.h"
 #include "app/LaunchOptions.h"
+#include "app/MacroConsole.h"
 #include "app/PointTableModel.h"
 #include "app/Preferences.h"
 #include "app/TextFormat.h"
@@ -56,6 +61,7 @@ class DocumentWindowQt;
 class HelpBrowser;
 class InspectorHost;
 class KeptWindowPlace;
+class MacroTokeniser;
 class MadeWhenShown;
 class Macro;
 class MacroEditor;
@@ -65,7 +71,6 @@ class PreferencesWindow;
 class QAbstractButton;
 class QAction;
 class QButtonGroup;
-class QFileDialog;
 class QItemSelectionModel;
 class QLineEdit;
 class QMainWindow;
@@ -94,11 +99,6 @@ public:
     Manager(const Manager&) = delete;
     Manager& operator=(const Manager&) = delete;
 
-    // --- tables -------------------------------------------------------------------
-    QHash<QString, QWidget*> DV; // data-pane key -> pane
-    QHash<QString, QAbstractButton*> MM; // tool title -> palette button
-    QHash<QString, QAbstractButton*> DD; // data-pane key -> data-pane button
-
     // The four data-pane keys, in button order (the inspector keys are
     // InspectorHost's).
     static const QStringList& dataPaneKeys();
@@ -110,7 +110,6 @@ public:
     QHash<QString, QString> SV;
 
     // --- counters and flags -------------------------------------------------------------
-    int pasteoffset = 0; // offset of the next pasted graphic
     std::uint8_t noedit = 0; // 1 while documents, inspectors or panes are switched
     // Wait flag of the perl bridge: a perl job clears it from its own thread.
     std::atomic<PerlJobState> GMAP{PerlJobState::Idle};
@@ -120,10 +119,13 @@ public:
     const LaunchOptions& launchOptions() const { return options_; }
 
     // --- the inspector window and its controls (owned by the window) --------------------
-    QMainWindow* inspector = nullptr;
-    QButtonGroup* mouseModePalette = nullptr; // the tool palette
-    QButtonGroup* di_axis12 = nullptr; // axis pair: ids 1, 2 and 0 (both)
-    QButtonGroup* dataButton = nullptr;
+    QMainWindow* inspectorWindow() const { return inspector_; }
+    // The tool palette's buttons by tool title.
+    const QHash<QString, QAbstractButton*>& toolButtons() const { return MM_; }
+    // The axis-pair choice: ids 1, 2 and 0 (both).
+    QButtonGroup* axisPairChoice() const { return di_axis12_; }
+    // The data panes by key, once made.
+    const QHash<QString, QWidget*>& dataPaneViews() const { return DV_; }
     // The data panes under the data-pane buttons, made together when the
     // inspector window is first shown or when one of them is first asked
     // for (dataPanes()); a run that shows no window never makes them.
@@ -158,8 +160,10 @@ public:
     const QString& dataPane() const { return dataPane_; }
     // The custom-label table of the axis-label panel, once that panel made
     // it (makeAxisLabelTable).
-    QPointer<AxisLabelTableView> axisLabelTable;
-    HelpBrowser* helpView = nullptr; // in a window of its own, made when first needed
+    AxisLabelTableView* axisLabelTable() const;
+    // The help browser, in a window of its own: helpView() is null until
+    // helpBrowser() first makes it.
+    HelpBrowser* helpView() const { return helpView_; }
     HelpBrowser* helpBrowser();
 
     // The preferences (ManagerPreferences.cpp): read from the user-defaults
@@ -174,24 +178,30 @@ public:
     // when first shown or asked for).
     PreferencesWindow& preferencesWindow();
     // The font panel's relay, for the controller and the panels.
-    FontChange* fontChange = new FontChange(this);
+    FontChange* fontChange() const { return fontChange_; }
     // The Format menu's styling of the current text box.
-    TextFormat* textFormat = new TextFormat(*this, *fontChange, this);
+    TextFormat* textFormat() const { return textFormat_; }
     // The settings inside the import and picture-export panels, made when
     // a panel first needs them (after the launch, with what the store holds).
     PanelAccessories& panelAccessories();
 
     // Menus (shared by the inspector window and every document window) and
     // the actions tests and later panels reach.
-    QMenu* fileMenu = nullptr;
-    QMenu* editMenu = nullptr;
-    QMenu* graphMenu = nullptr;
-    QMenu* formatMenu = nullptr;
-    QMenu* windowMenu = nullptr;
-    QMenu* helpMenu = nullptr;
-    QMenu* bufferMenu = nullptr;
-    QAction* undoAction = nullptr;
-    QAction* redoAction = nullptr;
+    struct Menus {
+        QMenu* file = nullptr;
+        QMenu* edit = nullptr;
+        QMenu* graph = nullptr;
+        QMenu* format = nullptr;
+        QMenu* window = nullptr;
+        QMenu* help = nullptr;
+        QMenu* buffer = nullptr;
+        // Open Recent: the files opened and saved lately, kept in the settings.
+        QMenu* openRecent = nullptr;
+        QAction* undo = nullptr;
+        QAction* redo = nullptr;
+        QAction* about = nullptr;
+    };
+    const Menus& menus() const { return menus_; }
 
     // --- launch ---------------------------------------------------------------------------
     // True when the arguments hold "-h yes" (any letter case): the run shows
@@ -202,6 +212,9 @@ public:
     // Reads the options from the argument domain of the user-defaults store.
     // True when any was given.
     bool readOptions();
+    // The tokeniser started ahead on the "-m" file (Macro::tokeniseFileAhead),
+    // for the launch's run of it.
+    void setLaunchTokeniser(std::unique_ptr<MacroTokeniser> tokeniser);
     // Whether -m, -i, -h or -q asks for a start document (-f alone does not).
     bool startDocumentWanted() const;
 
@@ -340,6 +353,8 @@ public:
 
     // --- selections and the axis pair ---------------------------------------------------------------
     std::vector<int> selectedBufferRows() const override;
+    // The selected rows that stand for buffers of the current document.
+    std::vector<int> selectedBuffers() const;
     std::vector<int> selectedPointRows() const override;
     int axis12() const override;
     void axis12DidChange();
@@ -419,38 +434,12 @@ public:
     void nextBuffer();
     void previousBuffer();
 
-    // --- the pasteboard (ManagerPasteboard.cpp) ----------------------------------------------------
-    // Copy: the selected buffers when the inspector window is active, else
-    // the current graphic, else the whole graph as a picture. Cut: only the
-    // current graphic. Paste: the first of text (imported as ASCII), a
-    // graphic, buffers or a picture that the clipboard offers. Data that
-    // cannot be read changes nothing and is reported in the "Paste Error"
-    // alert.
-    void copy();
-    void cut();
-    void paste();
-    static QString bufferMimeType(); // "application/x-vexa-buffer"
-    static QString graphicMimeType(); // "application/x-vexa-graphic"
+    // --- the clipboard -------------------------------------------------------------------------------
+    ClipboardActions& clipboard() { return clipboard_; }
 
-    // The open and save panels, replaceable (tests answer them). Returns the
-    // chosen paths; none when cancelled.
-    struct FilePanelRequest {
-        enum Kind { Open, Save };
-        Kind kind = Open;
-        QString title;
-        QString directory;
-        QString suffix; // allowed type of a save panel or an open panel; empty: any
-        bool multiple = false;
-        // Settings shown inside the panel (PanelAccessories); the panel gives
-        // it back when it closes.
-        QWidget* accessory = nullptr;
-    };
-    std::function<QStringList(const FilePanelRequest&)> filePanel;
-    // The panel that filePanel shows: the toolkit's own file dialog (the
-    // desktop's would have no room for the accessory), the accessory below
-    // its controls. When the dialog finishes, the accessory is given back
-    // (no parent) for the next panel.
-    static std::unique_ptr<QFileDialog> makeFilePanel(const FilePanelRequest& request, QWidget* parent);
+    // The open and save panels.
+    FilePanels& filePanels() { return filePanels_; }
+    const FilePanels& filePanels() const { return filePanels_; }
 
     // --- what every document-based desktop program offers (ManagerDesktop.cpp) ----------------------------
     // What a file on the command line (or handed over by a second start) is,
@@ -478,13 +467,11 @@ public:
     // False when nothing was merged (and the user was told why).
     virtual bool openListFile(const QString& path, FileKind kind);
 
-    // Open Recent: the files opened and saved lately, kept in the settings.
-    QMenu* openRecentMenu = nullptr;
+    // Lists the file under Open Recent.
     void noteRecentFile(const QString& path);
-    // The Window menu's list of document windows, the About box.
-    QAction* aboutAction = nullptr;
-    QWidget* aboutBox = nullptr;
+    // The About box, made when first shown.
     void showAbout();
+    QWidget* aboutBox() const { return aboutBox_; }
     // The program's homepage (Help > Vexa Homepage, the About box).
     static QString homepageAddress();
     // The title a new window without a file gets: "Untitled", then
@@ -494,10 +481,10 @@ public:
     // --- stored lists ------------------------------------------------------------------------------
     // The stored MySQL queries (MYQ) with their editor, shown as the "mysql"
     // data pane.
-    QueryEditor* queryEditor = nullptr;
+    QueryEditor* queryEditor() const { return queryEditor_; }
     // The stored macros (MA) with their editor, shown as the "macro" data
     // pane, and the Macro menu.
-    MacroEditor* macroEditor = nullptr;
+    MacroEditor* macroEditor() const { return macroEditor_; }
     // Merges an opened macro-list file into the stored macros (OpenDoc).
     // Failed, with the reason, when the bytes are no macro list; the macros
     // are then as they were.
@@ -527,23 +514,10 @@ public:
     void documentClosed(VexaDocument* document) override;
 
     // --- the macro console -----------------------------------------------------------------------------
-    // Errors in dark red, messages in black. The lines are kept in console(),
-    // shown by the macro editor's console and by a small window of its own
-    // ("Macro Console", made on its first show), which comes up when text
-    // arrives while the editor's console is not on show. A run without
-    // windows writes every console line to a stream as well: messages to
-    // consoleOut, errors to consoleErr (standard output and standard error
-    // unless a test points them elsewhere).
-    std::FILE* consoleOut = stdout;
-    std::FILE* consoleErr = stderr;
-    const ConsoleLog& console() const { return console_; }
-    ConsoleLog& console() { return console_; }
-    // The console window, made and shown.
-    void showConsole();
-    // The console window; null until first shown.
-    QWidget* consoleWindow() const { return consoleWindow_; }
-    // Errors written to the console since the controller was made.
-    int consoleErrors() const { return consoleErrors_; }
+    // Shown by the macro editor's console and by a window of its own, which
+    // comes up when text arrives while the editor's console is not on show.
+    MacroConsole& console() { return console_; }
+    const MacroConsole& console() const { return console_; }
 
     // --- MacroHost -------------------------------------------------------------------------------------
     ManagerServices& services() override { return *this; }
@@ -555,7 +529,7 @@ public:
     void consoleClear() override;
     // With windows on the screen a passing notice over the document's
     // window (TransientNotice); without, a line on standard error
-    // (consoleErr). Never an alert, never a failure of the run.
+    // (the console's error stream). Never an alert, never a failure of the run.
     void notice(VexaDocument* document, const QString& text) override;
     // A new document window (hidden in a hidden run) whose document becomes
     // the current one.
@@ -621,6 +595,23 @@ protected:
     void reportLaunchError(const QString& message);
 
 private:
+    // The inspector window and its controls (owned by the window).
+    QMainWindow* inspector_ = nullptr;
+    QButtonGroup* mouseModePalette_ = nullptr; // the tool palette
+    QButtonGroup* di_axis12_ = nullptr;
+    QButtonGroup* dataButton_ = nullptr; // the data-pane buttons
+    QHash<QString, QWidget*> DV_; // data-pane key -> pane
+    QHash<QString, QAbstractButton*> MM_; // tool title -> palette button
+    QHash<QString, QAbstractButton*> DD_; // data-pane key -> data-pane button
+    QPointer<AxisLabelTableView> axisLabelTable_;
+    HelpBrowser* helpView_ = nullptr;
+    FontChange* fontChange_ = new FontChange(this);
+    TextFormat* textFormat_ = new TextFormat(*this, *fontChange_, this);
+    Menus menus_;
+    QWidget* aboutBox_ = nullptr;
+    QueryEditor* queryEditor_ = nullptr;
+    MacroEditor* macroEditor_ = nullptr;
+
     void buildInspectorWindow();
     // The data panes into their place under the data-pane buttons.
     void buildDataPanes(QWidget& place);
@@ -642,23 +633,17 @@ private:
     KeptWindowPlace* inspectorPlace_ = nullptr;
     bool inspectorPlaced_ = false;
     QSplitter* inspectorSplitter_ = nullptr;
-    KeptWindowPlace* consolePlace_ = nullptr; // owned by the console window
     void buildMenus();
     // The menus every window's menu bar carries.
     QList<QMenu*> sharedMenus() const;
     // Cut, Copy and Paste in the Edit menu, the Buffers menu and the object
     // deletions of the Graph menu.
     void buildBufferMenus();
-    // The selected rows that stand for buffers of the current document.
-    std::vector<int> selectedBuffers() const;
     // Redraws the current document after a change of its buffer list.
     void refreshCurrent();
     // Shows or hides the selected buffers, after showing or hiding every
     // buffer when everyBuffer is given.
     void setShown(std::optional<bool> everyBuffer, bool selected);
-    // The graph of the main document as one PDF page; empty, with the
-    // reason, when there is none.
-    std::pair<QByteArray, Outcome> graphPDF() const;
     // Clears the current text box or graphic and the undo steps of an item
     // that is about to be destroyed.
     void forgetItem(VexaDocument& document, const void* item);
@@ -695,20 +680,16 @@ private:
     // The buffer, points and comment fields once no document is current.
     void clearReadOuts();
     QMenu* buildPartialLoadMenu();
-    void buildConsole();
-    // Ends a console line left open on one of the streams.
-    void endConsoleStreamLine();
     void initPreferences();
     void refreshUndoActions();
-    QStringList runFilePanel(const FilePanelRequest& request);
-    QString panelDirectory() const;
-    void rememberPanelDirectory(const QString& path);
     // Writes the document file and ties the window to it; the reason in
     // *error when nothing was written.
     Outcome writeDocument(VexaDocument& document, const QString& path);
     // The save panel for the document's file; empty when cancelled.
     QString askDocumentPath(VexaDocument& document);
     bool windowsShown() const;
+    // The macro editor's console is on show.
+    bool macroConsoleOnShow() const;
 
     std::vector<VexaDocument*> documents_;
     std::vector<QPointer<DocumentWindowQt>> windows_;
@@ -728,10 +709,10 @@ private:
     int exitStatus_ = 0;
     // The macro of "-m"; it lives on so that a timer it started keeps going.
     std::unique_ptr<Macro> launchMacro_;
-    ConsoleLog console_;
-    int consoleErrors_ = 0;
-    std::FILE* consoleOpenLine_ = nullptr; // the stream whose last line has no line end yet
-    QPointer<QWidget> consoleWindow_;
+    std::unique_ptr<MacroTokeniser> launchTokeniser_;
+    ClipboardActions clipboard_{*this};
+    FilePanels filePanels_{[this] { return windowsShown(); }};
+    MacroConsole console_{[this] { return windowsShown(); }, [this] { return macroConsoleOnShow(); }};
     bool dialogsInstalled_ = false;
     Alert::Handler previousAlerts_;
     std::optional<bool> windowsVisibleOverride_;

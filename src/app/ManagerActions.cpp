@@ -32,76 +32,18 @@ const QString documentSuffix = QStringLiteral("vexa");
 
 } // namespace
 
-// --- panels -------------------------------------------------------------------------------
-
-std::unique_ptr<QFileDialog> Manager::makeFilePanel(const FilePanelRequest& request, QWidget* parent)
-{
-    const QString filter = request.suffix.isEmpty()
-        ? QString()
-        : QStringLiteral("%1 (*.%2);;All files (*)").arg(request.suffix.toUpper(), request.suffix);
-    auto dialog = std::make_unique<QFileDialog>(parent, request.title, request.directory, filter);
-    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
-    if (request.kind == FilePanelRequest::Open) {
-        dialog->setAcceptMode(QFileDialog::AcceptOpen);
-        dialog->setFileMode(request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-    } else {
-        dialog->setAcceptMode(QFileDialog::AcceptSave);
-        dialog->setFileMode(QFileDialog::AnyFile);
-    }
-    if (QWidget* accessory = request.accessory) {
-        // The toolkit's dialog lays itself out on a grid: one more row, across.
-        if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout()))
-            grid->addWidget(accessory, grid->rowCount(), 0, 1, grid->columnCount());
-        else
-            dialog->layout()->addWidget(accessory);
-        accessory->show();
-        QObject::connect(dialog.get(), &QDialog::finished, accessory, [accessory] {
-            accessory->hide();
-            accessory->setParent(nullptr);
-        });
-    }
-    return dialog;
-}
-
-QStringList Manager::runFilePanel(const FilePanelRequest& request)
-{
-    // A modal panel nobody can see would hold the run for ever.
-    if (!windowsShown())
-        return {};
-    const std::unique_ptr<QFileDialog> dialog = makeFilePanel(request, QApplication::activeWindow());
-    const bool chosen = dialog->exec() == QDialog::Accepted;
-    QStringList paths = chosen ? dialog->selectedFiles() : QStringList();
-    if (request.kind == FilePanelRequest::Save && !paths.isEmpty() && !request.suffix.isEmpty()
-        && QFileInfo(paths.front()).suffix().isEmpty())
-        paths.front() += QLatin1Char('.') + request.suffix;
-    return paths;
-}
-
-QString Manager::panelDirectory() const
-{
-    QString dir = UserDefaults::standard().stringForKey(QStringLiteral("PATH"));
-    if (dir.isEmpty() || dir == QStringLiteral("~") || dir.startsWith(QStringLiteral("~/")))
-        dir = QDir::homePath() + dir.mid(1);
-    return dir;
-}
-
-void Manager::rememberPanelDirectory(const QString& path)
-{
-    UserDefaults::standard().setValue(QStringLiteral("PATH"), QFileInfo(path).absolutePath());
-}
-
 // --- document files ------------------------------------------------------------------------------
 
 void Manager::openDocumentFile()
 {
-    FilePanelRequest r;
-    r.kind = FilePanelRequest::Open;
+    FilePanels::Request r;
+    r.kind = FilePanels::Request::Open;
     r.title = QStringLiteral("Open");
-    r.directory = panelDirectory();
+    r.directory = filePanels_.directory();
     r.suffix = documentSuffix;
     r.multiple = true;
     // A refused file has been reported by the reader; the others still open.
-    for (const QString& path : filePanel(r))
+    for (const QString& path : filePanels_.ask(r))
         if (openDocumentAtPath(path))
             noteRecentFile(path);
 }
@@ -131,13 +73,13 @@ Outcome Manager::writeDocument(VexaDocument& document, const QString& path)
 
 QString Manager::askDocumentPath(VexaDocument& document)
 {
-    FilePanelRequest r;
-    r.kind = FilePanelRequest::Save;
+    FilePanels::Request r;
+    r.kind = FilePanels::Request::Save;
     r.title = QStringLiteral("Save As");
     const QString file = filePathOf(&document);
-    r.directory = file.isEmpty() ? panelDirectory() : file;
+    r.directory = file.isEmpty() ? filePanels_.directory() : file;
     r.suffix = documentSuffix;
-    const QStringList paths = filePanel(r);
+    const QStringList paths = filePanels_.ask(r);
     return paths.isEmpty() ? QString() : paths.front();
 }
 
@@ -254,23 +196,23 @@ QStringList askImportFiles(Manager& m, const QString& title, const QString& dire
         Alert::beep();
         return {};
     }
-    Manager::FilePanelRequest r;
-    r.kind = Manager::FilePanelRequest::Open;
+    FilePanels::Request r;
+    r.kind = FilePanels::Request::Open;
     r.title = title;
     r.directory = directory;
     r.multiple = true;
     r.accessory = accessory;
-    return m.filePanel(r);
+    return m.filePanels().ask(r);
 }
 
 } // namespace
 
 void Manager::importFile()
 {
-    const QStringList paths = askImportFiles(*this, QStringLiteral("Import ASCII"), panelDirectory(),
+    const QStringList paths = askImportFiles(*this, QStringLiteral("Import ASCII"), filePanels_.directory(),
                                              panelAccessories().importAccView);
     if (!paths.isEmpty()) {
-        rememberPanelDirectory(paths.front());
+        filePanels_.rememberFolderOf(paths.front());
         UserDefaults::standard().synchronize();
         // The import reports what it cannot read; a file without numbers
         // adds nothing.
@@ -293,10 +235,10 @@ void Manager::tellImport(VexaDocument& document, const ImportOutcome& outcome)
 
 void Manager::binaryImport()
 {
-    const QStringList paths = askImportFiles(*this, QStringLiteral("Binary Import"), panelDirectory(),
+    const QStringList paths = askImportFiles(*this, QStringLiteral("Binary Import"), filePanels_.directory(),
                                              panelAccessories().binAccView);
     if (!paths.isEmpty()) {
-        rememberPanelDirectory(paths.front());
+        filePanels_.rememberFolderOf(paths.front());
         UserDefaults::standard().synchronize();
         const PanelAccessories::BinarySettings b = panelAccessories().binarySettings();
         for (const QString& path : paths)
@@ -319,11 +261,11 @@ void Manager::exportASCII()
             Alert::beep();
         return;
     }
-    FilePanelRequest r;
-    r.kind = FilePanelRequest::Save;
+    FilePanels::Request r;
+    r.kind = FilePanels::Request::Save;
     r.title = QStringLiteral("Export ASCII");
-    r.directory = panelDirectory();
-    const QStringList paths = filePanel(r);
+    r.directory = filePanels_.directory();
+    const QStringList paths = filePanels_.ask(r);
     if (paths.isEmpty() || !current.document)
         return;
     Alert::show(ASCIIExportFile::exportASCII(*current.document, paths.front()));
@@ -349,14 +291,14 @@ void exportPicture(Manager& m, PictureKind kind)
         {"Save document as PNG", "png"},
     };
     const auto& p = panels[int(kind)];
-    Manager::FilePanelRequest r;
-    r.kind = Manager::FilePanelRequest::Save;
+    FilePanels::Request r;
+    r.kind = FilePanels::Request::Save;
     r.title = QLatin1String(p.title);
     r.suffix = QLatin1String(p.suffix);
     const bool bitmap = kind == PictureKind::JPG || kind == PictureKind::PNG;
     if (bitmap)
         r.accessory = m.panelAccessories().resolutionAccView;
-    const QStringList paths = m.filePanel(r);
+    const QStringList paths = m.filePanels().ask(r);
     if (paths.isEmpty() || !m.current.main)
         return;
     VexaDocument& d = *m.current.main;

@@ -27,33 +27,34 @@
 void Manager::buildBufferMenus()
 {
     auto make = [this](const QString& title, std::function<void()> run) {
-        auto* a = new QAction(title, inspector);
+        auto* a = new QAction(title, inspector_);
         connect(a, &QAction::triggered, this, [run = std::move(run)] { run(); });
         return a;
     };
 
     // Cut, Copy and Paste right after Undo and Redo. Text fields take these
     // keys for themselves while they have the focus.
-    const QList<QAction*> edit = editMenu->actions();
-    const qsizetype afterRedo = edit.indexOf(redoAction) + 1;
+    const QList<QAction*> edit = menus_.edit->actions();
+    const qsizetype afterRedo = edit.indexOf(menus_.redo) + 1;
     QAction* before = afterRedo > 0 && afterRedo < edit.size() ? edit[afterRedo] : nullptr;
-    QAction* cutAction = make(QStringLiteral("Cut"), [this] { cut(); });
+    QAction* cutAction = make(QStringLiteral("Cut"), [this] { clipboard_.cut(); });
     cutAction->setShortcut(QKeySequence::Cut);
-    QAction* copyAction = make(QStringLiteral("Copy"), [this] { copy(); });
+    QAction* copyAction = make(QStringLiteral("Copy"), [this] { clipboard_.copy(); });
     copyAction->setShortcut(QKeySequence::Copy);
-    QAction* pasteAction = make(QStringLiteral("Paste"), [this] { paste(); });
+    QAction* pasteAction = make(QStringLiteral("Paste"), [this] { clipboard_.paste(); });
     pasteAction->setShortcut(QKeySequence::Paste);
-    editMenu->insertSeparator(before);
-    editMenu->insertActions(before, {cutAction, copyAction, pasteAction});
+    menus_.edit->insertSeparator(before);
+    menus_.edit->insertActions(before, {cutAction, copyAction, pasteAction});
 
-    graphMenu->addSeparator();
-    graphMenu->addAction(make(QStringLiteral("Delete Subview"), [this] { deleteSubview(); }));
-    graphMenu->addAction(make(QStringLiteral("Delete All Subviews"), [this] { deleteAllSubviews(); }));
-    graphMenu->addAction(make(QStringLiteral("Delete All Text Objects"), [this] { deleteAllTextObjects(); }));
-    graphMenu->addAction(
+    menus_.graph->addSeparator();
+    menus_.graph->addAction(make(QStringLiteral("Delete Subview"), [this] { deleteSubview(); }));
+    menus_.graph->addAction(make(QStringLiteral("Delete All Subviews"), [this] { deleteAllSubviews(); }));
+    menus_.graph->addAction(
+        make(QStringLiteral("Delete All Text Objects"), [this] { deleteAllTextObjects(); }));
+    menus_.graph->addAction(
         make(QStringLiteral("Delete All Graphic Objects"), [this] { deleteAllGraphicObjects(); }));
 
-    bufferMenu = new QMenu(QStringLiteral("Buffers"), inspector);
+    menus_.buffer = new QMenu(QStringLiteral("Buffers"), inspector_);
     // clang-format off
     const struct {
         const char* title;
@@ -82,12 +83,12 @@ void Manager::buildBufferMenus()
     // clang-format on
     for (const auto& item : items) {
         if (!item.title) {
-            bufferMenu->addSeparator();
+            menus_.buffer->addSeparator();
             continue;
         }
         QAction* a = make(QLatin1String(item.title), [this, action = item.action] { (this->*action)(); });
         a->setObjectName(QLatin1String(item.title));
-        bufferMenu->addAction(a);
+        menus_.buffer->addAction(a);
     }
 }
 
@@ -247,18 +248,17 @@ void Manager::newBuffer()
         current.document->newBuffer();
 }
 
+// Another current buffer replots, which refreshes the panes under the list.
 void Manager::nextBuffer()
 {
     if (current.document)
         current.document->incCurrentDataBuffer();
-    update();
 }
 
 void Manager::previousBuffer()
 {
     if (current.document)
         current.document->decCurrentDataBuffer();
-    update();
 }
 
 // --- sub-views, text boxes and graphics ------------------------------------------------------------------

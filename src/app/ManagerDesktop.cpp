@@ -123,7 +123,7 @@ void Manager::noteRecentFile(const QString& path)
 
 void Manager::rebuildOpenRecentMenu()
 {
-    openRecentMenu->clear();
+    menus_.openRecent->clear();
     RecentFiles recent(UserDefaults::standard());
     for (const QString& path : recent.paths()) {
         // A file that has gone is dropped from the list rather than offered.
@@ -131,15 +131,15 @@ void Manager::rebuildOpenRecentMenu()
             recent.remove(path);
             continue;
         }
-        QAction* a = openRecentMenu->addAction(QFileInfo(path).fileName());
+        QAction* a = menus_.openRecent->addAction(QFileInfo(path).fileName());
         a->setToolTip(path);
         a->setStatusTip(path);
         a->setData(path);
         connect(a, &QAction::triggered, this, [this, path] { openFiles({path}); });
     }
-    if (!openRecentMenu->isEmpty())
-        openRecentMenu->addSeparator();
-    QAction* clear = openRecentMenu->addAction(QStringLiteral("Clear Menu"));
+    if (!menus_.openRecent->isEmpty())
+        menus_.openRecent->addSeparator();
+    QAction* clear = menus_.openRecent->addAction(QStringLiteral("Clear Menu"));
     clear->setEnabled(!recent.paths().isEmpty());
     connect(clear, &QAction::triggered, this, [] { RecentFiles(UserDefaults::standard()).clear(); });
 }
@@ -156,13 +156,13 @@ void Manager::buildDesktopMenus()
         const char* item;
         QList<QKeySequence> keys;
     } keys[] = {
-        {fileMenu, "Close", {QKeySequence(Qt::CTRL | Qt::Key_W)}},
-        {fileMenu, "Save As…", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}},
-        {fileMenu, "Quit", {QKeySequence(Qt::CTRL | Qt::Key_Q)}},
-        {editMenu,
+        {menus_.file, "Close", {QKeySequence(Qt::CTRL | Qt::Key_W)}},
+        {menus_.file, "Save As…", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}},
+        {menus_.file, "Quit", {QKeySequence(Qt::CTRL | Qt::Key_Q)}},
+        {menus_.edit,
          "Redo",
          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}},
-        {editMenu, "Preferences…", {QKeySequence(Qt::CTRL | Qt::Key_Comma)}},
+        {menus_.edit, "Preferences…", {QKeySequence(Qt::CTRL | Qt::Key_Comma)}},
     };
     for (const auto& k : keys)
         for (QAction* a : k.menu->actions())
@@ -170,40 +170,40 @@ void Manager::buildDesktopMenus()
                 a->setShortcuts(k.keys);
 
     // File > Open Recent, right after Open.
-    openRecentMenu = new QMenu(QStringLiteral("Open Recent"), inspector);
+    menus_.openRecent = new QMenu(QStringLiteral("Open Recent"), inspector_);
     QAction* before = nullptr;
-    const QList<QAction*> fileActions = fileMenu->actions();
+    const QList<QAction*> fileActions = menus_.file->actions();
     for (int i = 0; i + 1 < fileActions.size(); ++i)
         if (fileActions[i]->text() == QStringLiteral("Open…"))
             before = fileActions[i + 1];
-    fileMenu->insertMenu(before, openRecentMenu);
-    connect(openRecentMenu, &QMenu::aboutToShow, this, [this] { rebuildOpenRecentMenu(); });
+    menus_.file->insertMenu(before, menus_.openRecent);
+    connect(menus_.openRecent, &QMenu::aboutToShow, this, [this] { rebuildOpenRecentMenu(); });
     rebuildOpenRecentMenu();
 
     // Window: minimise, and below the fixed items every document window,
     // the current one checked.
-    windowMenu->addSeparator();
-    QAction* minimize = windowMenu->addAction(QStringLiteral("Minimize"));
+    menus_.window->addSeparator();
+    QAction* minimize = menus_.window->addAction(QStringLiteral("Minimize"));
     minimize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     connect(minimize, &QAction::triggered, this, [] {
         if (QWidget* w = QApplication::activeWindow())
             w->showMinimized();
     });
-    QAction* front = windowMenu->addAction(QStringLiteral("Bring All to Front"));
+    QAction* front = menus_.window->addAction(QStringLiteral("Bring All to Front"));
     connect(front, &QAction::triggered, this, [] { WindowFront::bringAll(); });
-    connect(windowMenu, &QMenu::aboutToShow, this, [this] { rebuildWindowList(); });
+    connect(menus_.window, &QMenu::aboutToShow, this, [this] { rebuildWindowList(); });
 
-    helpMenu->addSeparator();
-    aboutAction = helpMenu->addAction(QStringLiteral("About Vexa"));
-    aboutAction->setMenuRole(QAction::AboutRole);
-    connect(aboutAction, &QAction::triggered, this, [this] { showAbout(); });
+    menus_.help->addSeparator();
+    menus_.about = menus_.help->addAction(QStringLiteral("About Vexa"));
+    menus_.about->setMenuRole(QAction::AboutRole);
+    connect(menus_.about, &QAction::triggered, this, [this] { showAbout(); });
 }
 
 void Manager::rebuildWindowList()
 {
-    for (QAction* a : windowMenu->actions())
+    for (QAction* a : menus_.window->actions())
         if (a->property(windowListEntry).toBool()) {
-            windowMenu->removeAction(a);
+            menus_.window->removeAction(a);
             a->deleteLater();
         }
     const std::vector<DocumentWindowQt*> open = windows();
@@ -212,14 +212,14 @@ void Manager::rebuildWindowList()
         if (w->isHidden())
             continue;
         if (first) {
-            QAction* separator = windowMenu->addSeparator();
+            QAction* separator = menus_.window->addSeparator();
             separator->setProperty(windowListEntry, true);
             first = false;
         }
         QString title = w->displayName();
         if (w->isWindowModified())
             title += QStringLiteral(" •");
-        QAction* a = windowMenu->addAction(title);
+        QAction* a = menus_.window->addAction(title);
         a->setProperty(windowListEntry, true);
         a->setCheckable(true);
         a->setChecked(current.main && &w->document() == current.main);
@@ -237,8 +237,8 @@ void Manager::showAbout()
 {
     if (options_.hidden)
         return;
-    if (!aboutBox) {
-        auto* box = new QDialog(inspector, Qt::Dialog | Qt::WindowCloseButtonHint);
+    if (!aboutBox_) {
+        auto* box = new QDialog(inspector_, Qt::Dialog | Qt::WindowCloseButtonHint);
         box->setObjectName(QStringLiteral("aboutBox"));
         box->setWindowTitle(QStringLiteral("About Vexa"));
         auto* column = new QVBoxLayout(box);
@@ -289,9 +289,9 @@ void Manager::showAbout()
         column->addWidget(buttons);
         box->setMinimumWidth(380);
         column->setSizeConstraint(QLayout::SetFixedSize);
-        aboutBox = box;
+        aboutBox_ = box;
     }
-    WindowFront::bring(*aboutBox);
+    WindowFront::bring(*aboutBox_);
 }
 
 // --- windows -----------------------------------------------------------------------------------------
@@ -337,9 +337,9 @@ void Manager::placeNewWindow(DocumentWindowQt* window)
     const QSize frameSize = window->size().grownBy(border);
     // Beside the inspector window while there is room for both.
     QRect available = screen->availableGeometry();
-    if (inspector && inspector->isVisible())
-        available = WindowPlacement::beside(inspector->geometry().marginsAdded(WindowPlacement::border(
-                                                inspector->geometry(), inspector->frameGeometry())),
+    if (inspector_ && inspector_->isVisible())
+        available = WindowPlacement::beside(inspector_->geometry().marginsAdded(WindowPlacement::border(
+                                                inspector_->geometry(), inspector_->frameGeometry())),
                                             frameSize.width(), available);
     const QRect frame = WindowPlacement::cascade(frameSize, previous, available);
     window->resize(frame.size().shrunkBy(border));

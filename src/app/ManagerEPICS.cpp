@@ -43,5 +43,5 @@ Outcome Manager::importEPICS(VexaDocument& document, const QString& x, const QSt
 
 Outcome Manager::importMySQL(VexaDocument& document, const MySQLQuery& query)
 {
-    return MySQLImport::importMySQL(document, query, queryEditor->palette());
+    return MySQLImport::importMySQL(document, query, queryEditor_->palette());
 }

@@ -98,8 +98,8 @@ void Manager::applicationDidFinishLaunching()
         inspectors_->show(InspectorKey::General);
     switchDataView(QStringLiteral("databuffer"));
 
-    if (helpView)
-        helpView->showContents();
+    if (helpView_)
+        helpView_->showContents();
 
     epicstimeout = 3.0;
     EPICSImport::setLaunchEnvironment();
@@ -116,7 +116,7 @@ void Manager::applicationDidFinishLaunching()
     if (options_.hidden) {
         if (DocumentWindowQt* w = windowOf(start))
             w->hide();
-        inspector->hide();
+        inspector_->hide();
     }
     // Each step checks that the start document is still open: a step may
     // close it.
@@ -186,6 +186,11 @@ ImportOutcome Manager::importStartFile(VexaDocument& document, const QString& pa
     return ASCIIImport::importFile(document, options);
 }
 
+void Manager::setLaunchTokeniser(std::unique_ptr<MacroTokeniser> tokeniser)
+{
+    launchTokeniser_ = std::move(tokeniser);
+}
+
 Outcome Manager::runMacroFile(VexaDocument& document, const QString& path)
 {
     auto fail = [](const QString& message) { return Outcome::failed(message); };
@@ -198,6 +203,7 @@ Outcome Manager::runMacroFile(VexaDocument& document, const QString& path)
     if (const Outcome loaded = macro->loadFromFile(path); !loaded.ok())
         return fail(QStringLiteral("cannot read the macro file: %1").arg(loaded.message()));
     macro->name = info.fileName();
+    macro->giveTokeniserAhead(std::move(launchTokeniser_));
 
     launchMacro_ = std::move(macro);
     launchMacro_->run(*this, document);

@@ -5,5 +5,5 @@
 
 Outcome Manager::mergeMacroList(const QByteArray& data)
 {
-    return macroEditor->merge(data);
+    return macroEditor_->merge(data);
 }

@@ -32,81 +32,14 @@
 
 // --- the macro console ------------------------------------------------------------------
 
-void Manager::buildConsole()
+bool Manager::macroConsoleOnShow() const
 {
-    // The same lines as the editor's console, for whoever does not keep the
-    // editor open.
-    consoleWindow_ = new QWidget;
-    consoleWindow_->setObjectName(QStringLiteral("macroConsole"));
-    consoleWindow_->setWindowTitle(QStringLiteral("Macro Console"));
-    auto* layout = new QVBoxLayout(consoleWindow_);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* text = new QPlainTextEdit;
-    text->setObjectName(QStringLiteral("consoleWindowText"));
-    text->setReadOnly(true);
-    text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    text->setLineWrapMode(QPlainTextEdit::NoWrap);
-    console_.attach(text);
-    layout->addWidget(text);
-    consoleWindow_->resize(520, 300);
-    consolePlace_
-        = new KeptWindowPlace(consoleWindow_, QStringLiteral("ConsolePlace"), UserDefaults::standard());
-    // Where the user left it, else at the bottom right of the free area;
-    // whole on the screen either way.
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!consolePlace_->restore() && screen) {
-        const QRect available = screen->availableGeometry();
-        QRect frame(QPoint(), consoleWindow_->size().grownBy(WindowPlacement::border(QRect(), QRect())));
-        frame.moveBottomRight(available.bottomRight());
-        consoleWindow_->move(WindowPlacement::fitInside(frame, available).topLeft());
-    }
-}
-
-void Manager::showConsole()
-{
-    if (!consoleWindow_)
-        buildConsole();
-    consoleWindow_->show();
-    consoleWindow_->raise();
+    return macroEditor_->hasView() && macroEditor_->ma_console()->isVisible();
 }
 
 void Manager::consoleAppend(const QString& text, bool error)
 {
-    if (text.isEmpty())
-        return;
-    if (error)
-        ++consoleErrors_;
-
     console_.append(text, error);
-
-    if (windowsShown()) {
-        // The window comes up only while no console is on show: the lines
-        // of a macro run from a graph window are never lost from sight.
-        const bool editorShows = macroEditor->hasView() && macroEditor->ma_console()->isVisible();
-        if (!editorShows && !(consoleWindow_ && consoleWindow_->isVisible()))
-            showConsole();
-        console_.revealEnd();
-        return;
-    }
-
-    // Without windows every console line goes to the stream of its kind.
-    // The console starts each text on a line of its own (the macro puts a
-    // line feed in front when it must); a line still open on the other
-    // stream is ended there instead, so no message shares a line with an
-    // error.
-    std::FILE* stream = error ? consoleErr : consoleOut;
-    QString rest = text;
-    if (consoleOpenLine_ && (rest.startsWith(QLatin1Char('\n')) || consoleOpenLine_ != stream)) {
-        endConsoleStreamLine();
-        if (rest.startsWith(QLatin1Char('\n')))
-            rest.remove(0, 1);
-    }
-    if (rest.isEmpty())
-        return;
-    const QByteArray bytes = rest.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
-    std::fflush(stream);
-    consoleOpenLine_ = rest.endsWith(QLatin1Char('\n')) ? nullptr : stream;
 }
 
 void Manager::notice(VexaDocument* document, const QString& text)
@@ -117,26 +50,12 @@ void Manager::notice(VexaDocument* document, const QString& text)
         TransientNotice::post(w, text);
         return;
     }
-    endConsoleStreamLine();
-    const QByteArray line = (QStringLiteral("vexa: ") + text + QLatin1Char('\n')).toLocal8Bit();
-    std::fwrite(line.constData(), 1, std::size_t(line.size()), consoleErr);
-    std::fflush(consoleErr);
-}
-
-void Manager::endConsoleStreamLine()
-{
-    if (!consoleOpenLine_)
-        return;
-    std::fputc('\n', consoleOpenLine_);
-    std::fflush(consoleOpenLine_);
-    consoleOpenLine_ = nullptr;
+    console_.writeNotice(text);
 }
 
 void Manager::consoleClear()
 {
     console_.clear();
-    // What went to a stream stays there; the next text starts a new line.
-    endConsoleStreamLine();
 }
 
 // --- documents and panels ------------------------------------------------------------------
@@ -224,24 +143,17 @@ void Manager::setWindowContentSize(VexaDocument* document, const QSizeF& size)
 
 std::optional<QString> Manager::openFilePanel(const QString& title, const QString& directory)
 {
-    FilePanelRequest r;
-    r.kind = FilePanelRequest::Open;
-    r.title = title;
-    r.directory = directory;
-    const QStringList paths = filePanel(r);
-    if (paths.isEmpty() || paths.first().isEmpty())
-        return std::nullopt;
-    return paths.first();
+    return filePanels_.askOpen(title, directory);
 }
 
 QString Manager::lastFolder() const
 {
-    return UserDefaults::standard().stringForKey(QStringLiteral("PATH"));
+    return filePanels_.storedFolder();
 }
 
 void Manager::rememberFolderOf(const QString& path)
 {
-    rememberPanelDirectory(path);
+    filePanels_.rememberFolderOf(path);
     UserDefaults::standard().synchronize();
 }
 
@@ -283,25 +195,25 @@ void Manager::setSelectedBufferRows(const std::vector<int>& rows)
 
 void Manager::reloadMacroTable()
 {
-    macroEditor->reload();
+    macroEditor_->reload();
 }
 
 void Manager::setExecuteButtonTitle(const QString& title)
 {
-    macroEditor->setExecuteTitle(title);
+    macroEditor_->setExecuteTitle(title);
 }
 
 std::vector<Macro*> Manager::storedMacros()
 {
-    return macroEditor->storedMacros();
+    return macroEditor_->storedMacros();
 }
 
 void Manager::setPerlProgress(bool running)
 {
-    macroEditor->setPerlProgress(running);
+    macroEditor_->setPerlProgress(running);
 }
 
 void Manager::showSelectedMacro()
 {
-    macroEditor->updateMacro(macroEditor->selectedRow());
+    macroEditor_->updateMacro(macroEditor_->selectedRow());
 }

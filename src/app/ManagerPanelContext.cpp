@@ -28,8 +28,8 @@ public:
         m_.inspectors().showFrame(show, missing);
     }
     void refresh() override { m_.update(); }
-    FontChange& fontRelay() override { return *m_.fontChange; }
-    TextFormat& textFormat() override { return *m_.textFormat; }
+    FontChange& fontRelay() override { return *m_.fontChange(); }
+    TextFormat& textFormat() override { return *m_.textFormat(); }
     UserDefaults& userDefaults() override { return UserDefaults::standard(); }
     QString timeFormat() const override { return m_.TDF(); }
     QString timeText(double seconds) const override { return m_.timeText(seconds); }

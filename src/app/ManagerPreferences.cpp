@@ -56,7 +56,7 @@ PanelAccessories& Manager::panelAccessories()
 
 QMenu* Manager::buildPartialLoadMenu()
 {
-    auto* menu = new QMenu(QStringLiteral("Load from Document"), inspector);
+    auto* menu = new QMenu(QStringLiteral("Load from Document"), inspector_);
     // clang-format off
     const std::pair<DocumentArchive::PartialLoadSection, const char*> sections[] = {
         {DocumentArchive::SectionLayout, "Layout…"},
@@ -82,10 +82,10 @@ void Manager::initPreferences()
     prefs_ = Preferences::load(d);
     if (preferencesWindow_)
         preferencesWindow_->showValues();
-    queryEditor->loadFromDefaults();
-    macroEditor->loadFromDefaults();
+    queryEditor_->loadFromDefaults();
+    macroEditor_->loadFromDefaults();
     if (options_.hidden)
-        inspector->hide();
+        inspector_->hide();
     else
         showInspector();
 
@@ -137,13 +137,13 @@ void Manager::fontChanges(int tag)
     if (tag == 2) {
         // Without a document the relay keeps whoever it served last.
         if (current.document)
-            fontChange->setReceiver(0, 2, current.document->legend.legendfont, this);
+            fontChange_->setReceiver(0, 2, current.document->legend.legendfont, this);
     } else {
         if (const auto font = PreferencesWindow::defaultFontOfTag(tag))
-            fontChange->setReceiver(0, tag, prefs_.fonts[std::size_t(*font)], this);
+            fontChange_->setReceiver(0, tag, prefs_.fonts[std::size_t(*font)], this);
     }
     if (!options_.hidden)
-        fontChange->orderFrontFontPanel();
+        fontChange_->orderFrontFontPanel();
 }
 
 void Manager::receiveFont(const FontChange& relay)
@@ -160,9 +160,11 @@ void Manager::receiveFont(const FontChange& relay)
         if (preferencesWindow_)
             preferencesWindow_->showDefaultFonts();
     }
-    update();
+    // A replot refreshes the panels after drawing the new font.
     if (current.document)
         current.document->replot();
+    else
+        update();
 }
 
 void Manager::loadPartialFile(DocumentArchive::PartialLoadSection section)
@@ -172,12 +174,12 @@ void Manager::loadPartialFile(DocumentArchive::PartialLoadSection section)
         Alert::beep();
         return;
     }
-    FilePanelRequest r;
-    r.kind = FilePanelRequest::Open;
+    FilePanels::Request r;
+    r.kind = FilePanels::Request::Open;
     r.title = QStringLiteral("Load from Document");
-    r.directory = panelDirectory();
+    r.directory = filePanels_.directory();
     r.suffix = QStringLiteral("vexa");
-    const QStringList paths = filePanel(r);
+    const QStringList paths = filePanels_.ask(r);
     // The panel runs the event loop: the document may have gone meanwhile.
     window = windowOf(current.document);
     if (paths.isEmpty() || !current.document || !window)

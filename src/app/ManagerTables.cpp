@@ -129,7 +129,7 @@ void Manager::deletePoints()
         const QSignalBlocker quiet(pointSelection_);
         pointSelection_->clearSelection();
     }
-    update();
+    // The replot refreshes the tables and the panes after drawing.
     current.document->replot();
 }
 
@@ -139,12 +139,17 @@ int Manager::axisLabelAxis() const
                                      QStringLiteral("insAxisLabelsSel"));
 }
 
+AxisLabelTableView* Manager::axisLabelTable() const
+{
+    return axisLabelTable_;
+}
+
 AxisLabelTableView* Manager::makeAxisLabelTable(QWidget* parent)
 {
     auto* table = new AxisLabelTableView(parent);
     auto* model = new AxisLabelTableModel(
         *this, [this] { return axisLabelAxis(); }, table);
     table->setModel(model);
-    axisLabelTable = table;
+    axisLabelTable_ = table;
     return table;
 }

@@ -30,9 +30,9 @@
 
 QWidget* Manager::buildToolReadouts()
 {
-    for (auto it = MM.cbegin(); it != MM.cend(); ++it)
+    for (auto it = MM_.cbegin(); it != MM_.cend(); ++it)
         it.value()->setToolTip(mouseModeToolTip(it.key()));
-    new KeyCatchPanel(*this, inspector);
+    new KeyCatchPanel(*this, inspector_);
 
     readouts_ = new ValueReadouts(*this);
     return readouts_;

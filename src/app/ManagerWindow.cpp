@@ -76,52 +76,52 @@ QToolButton* cellButton(const QString& title, QFont font)
 
 void Manager::buildInspectorWindow()
 {
-    inspector = new QMainWindow;
-    inspector->setObjectName(QStringLiteral("inspector"));
-    inspector->setWindowTitle(QStringLiteral("Vexa"));
+    inspector_ = new QMainWindow;
+    inspector_->setObjectName(QStringLiteral("inspector"));
+    inspector_->setWindowTitle(QStringLiteral("Vexa"));
 
     auto* central = new QWidget;
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(6, 6, 6, 6);
     column->setSpacing(4);
 
-    QFont small = inspector->font();
+    QFont small = inspector_->font();
     small.setPointSizeF(std::max(6.0, small.pointSizeF() * 0.85));
 
     // Tool palette and axis-pair choice.
     auto* top = new QHBoxLayout;
     auto* tools = new QGridLayout;
     tools->setSpacing(0);
-    mouseModePalette = new QButtonGroup(inspector);
-    mouseModePalette->setExclusive(true);
+    mouseModePalette_ = new QButtonGroup(inspector_);
+    mouseModePalette_->setExclusive(true);
     const QStringList& toolNames = mouseModeNames();
     const int perRow = int((toolNames.size() + 1) / 2);
     for (int i = 0; i < toolNames.size(); ++i) {
         QToolButton* b = cellButton(toolNames[i], small);
-        mouseModePalette->addButton(b);
+        mouseModePalette_->addButton(b);
         tools->addWidget(b, i / perRow, i % perRow);
-        MM.insert(toolNames[i], b);
+        MM_.insert(toolNames[i], b);
     }
-    MM.value(toolTitle(Tool::Select))->setChecked(true);
-    connect(mouseModePalette, &QButtonGroup::buttonClicked, this,
+    MM_.value(toolTitle(Tool::Select))->setChecked(true);
+    connect(mouseModePalette_, &QButtonGroup::buttonClicked, this,
             [this](QAbstractButton*) { mouseModeDidChange(nullptr); });
     top->addLayout(tools);
     top->addStretch(1);
 
     auto* pairs = new QHBoxLayout;
     pairs->setSpacing(0);
-    di_axis12 = new QButtonGroup(inspector);
-    di_axis12->setExclusive(true);
+    di_axis12_ = new QButtonGroup(inspector_);
+    di_axis12_->setExclusive(true);
     const std::pair<const char*, int> segments[] = {{"1", Pair1}, {"2", Pair2}, {"1+2", PairBoth}};
     for (const auto& [title, tag] : segments) {
         QToolButton* b = cellButton(QString::fromLatin1(title), small);
         b->setAutoRaise(false);
         b->setToolTip(QStringLiteral("Axis pair the tools and commands act on"));
-        di_axis12->addButton(b, tag);
+        di_axis12_->addButton(b, tag);
         pairs->addWidget(b);
     }
-    di_axis12->button(Pair1)->setChecked(true);
-    connect(di_axis12, &QButtonGroup::idClicked, this, [this](int) { axis12DidChange(); });
+    di_axis12_->button(Pair1)->setChecked(true);
+    connect(di_axis12_, &QButtonGroup::idClicked, this, [this](int) { axis12DidChange(); });
     top->addLayout(pairs);
     column->addLayout(top);
     column->addWidget(buildToolReadouts());
@@ -135,7 +135,7 @@ void Manager::buildInspectorWindow()
         {QStringLiteral("databuffer"), QStringLiteral("Data Buffer Inspector")},
     };
     column->addLayout(inspectors_->buildButtons(
-        inspector, [&small](const QString& key) { return cellButton(key, small); }));
+        inspector_, [&small](const QString& key) { return cellButton(key, small); }));
     // The panel on show over the data pane on show, the user moving the line
     // between them. A panel larger than its part scrolls there: the window
     // keeps the size the user gave it.
@@ -164,33 +164,33 @@ void Manager::buildInspectorWindow()
     // Data-pane buttons over the pane on show.
     auto* dataRow = new QHBoxLayout;
     dataRow->setSpacing(0);
-    dataButton = new QButtonGroup(inspector);
-    dataButton->setExclusive(true);
+    dataButton_ = new QButtonGroup(inspector_);
+    dataButton_->setExclusive(true);
     for (const QString& key : dataPaneKeys()) {
         QToolButton* b = cellButton(key, small);
         b->setToolTip(dataPaneTips.value(key));
-        dataButton->addButton(b);
+        dataButton_->addButton(b);
         dataRow->addWidget(b);
-        DD.insert(key, b);
+        DD_.insert(key, b);
     }
     dataRow->addStretch(1);
-    connect(dataButton, &QButtonGroup::buttonClicked, this,
-            [this](QAbstractButton* b) { switchDataView(DD.key(b)); });
+    connect(dataButton_, &QButtonGroup::buttonClicked, this,
+            [this](QAbstractButton* b) { switchDataView(DD_.key(b)); });
     dataColumn->addLayout(dataRow);
 
-    queryEditor = new QueryEditor(*this);
-    macroEditor = new MacroEditor(*this);
+    queryEditor_ = new QueryEditor(*this);
+    macroEditor_ = new MacroEditor(*this);
     dataPanesPlace_ = new MadeWhenShown([this](QWidget& place) { buildDataPanes(place); });
     dataPanesPlace_->setObjectName(QStringLiteral("dataPanes"));
     dataColumn->addWidget(dataPanesPlace_, 1);
 
-    inspector->setCentralWidget(central);
+    inspector_->setCentralWidget(central);
     inspectorPlace_
-        = new KeptWindowPlace(inspector, QStringLiteral("InspectorPlace"), UserDefaults::standard());
+        = new KeptWindowPlace(inspector_, QStringLiteral("InspectorPlace"), UserDefaults::standard());
 
     buildMenus();
     MenuAccessKeys::mark(sharedMenus());
-    MenuAccessKeys::addMenuBarKey(inspector);
+    MenuAccessKeys::addMenuBarKey(inspector_);
     new MenuAccessKeys(
         [this](int c) {
             const std::vector<Macro*> macros = storedMacros();
@@ -198,9 +198,9 @@ void Manager::buildInspectorWindow()
                                [c](const Macro* m) { return m && m->shortcut == c; });
         },
         this);
-    auto* handOver = new MenuHandOver(inspector);
+    auto* handOver = new MenuHandOver(inspector_);
     for (QMenu* menu : sharedMenus()) {
-        inspector->menuBar()->addMenu(menu);
+        inspector_->menuBar()->addMenu(menu);
         handOver->watch(menu);
     }
 
@@ -245,8 +245,8 @@ void Manager::buildDataPanes(QWidget& place)
         fields->addRow(QStringLiteral("Comment"), p.dataComment);
         l->addLayout(fields);
     }
-    p.MySQLView = queryEditor->view();
-    p.MacroView = macroEditor->view();
+    p.MySQLView = queryEditor_->view();
+    p.MacroView = macroEditor_->view();
     p.DataView = new QWidget;
     {
         auto* l = new QVBoxLayout(p.DataView);
@@ -264,10 +264,10 @@ void Manager::buildDataPanes(QWidget& place)
         {QStringLiteral("data"), p.DataView},
     };
     for (const auto& [key, pane] : panes) {
-        DV.insert(key, pane);
+        DV_.insert(key, pane);
         p.DataFrame->addWidget(pane);
     }
-    if (QWidget* pane = DV.value(dataPane_))
+    if (QWidget* pane = DV_.value(dataPane_))
         p.DataFrame->setCurrentWidget(pane);
     box->addWidget(p.DataFrame);
     showCurrentBuffer();
@@ -285,67 +285,67 @@ void Manager::buildMenus()
         return a;
     };
 
-    fileMenu = new QMenu(QStringLiteral("File"), inspector);
-    add(fileMenu, QStringLiteral("New"), QKeySequence::New, [this] { newDocumentWindow(); });
-    add(fileMenu, QStringLiteral("Open…"), QKeySequence::Open, [this] { openDocumentFile(); });
-    add(fileMenu, QStringLiteral("Close"), QKeySequence::Close, [this] { closeDocument(); });
-    add(fileMenu, QStringLiteral("Save"), QKeySequence::Save, [this] { saveDocument(); });
-    add(fileMenu, QStringLiteral("Save As…"), QKeySequence::SaveAs, [this] { saveDocumentAs(); });
-    fileMenu->addSeparator();
-    add(fileMenu, QStringLiteral("Import ASCII…"), QKeySequence(), [this] { importFile(); });
-    add(fileMenu, QStringLiteral("Import Binary…"), QKeySequence(), [this] { binaryImport(); });
-    fileMenu->addMenu(buildPartialLoadMenu());
-    fileMenu->addSeparator();
-    add(fileMenu, QStringLiteral("Export ASCII…"), QKeySequence(), [this] { exportASCII(); });
-    add(fileMenu, QStringLiteral("Export PDF…"), QKeySequence(), [this] { savePDF(); });
-    add(fileMenu, QStringLiteral("Export EPS…"), QKeySequence(), [this] { saveEPS(); });
-    add(fileMenu, QStringLiteral("Export PNG…"), QKeySequence(), [this] { savePNG(); });
-    add(fileMenu, QStringLiteral("Export JPEG…"), QKeySequence(), [this] { saveJPG(); });
-    fileMenu->addSeparator();
-    add(fileMenu, QStringLiteral("Print…"), QKeySequence::Print, [this] { printDocument(); });
-    fileMenu->addSeparator();
-    QAction* quitAction = add(fileMenu, QStringLiteral("Quit"), QKeySequence::Quit, [this] { quit(); });
+    menus_.file = new QMenu(QStringLiteral("File"), inspector_);
+    add(menus_.file, QStringLiteral("New"), QKeySequence::New, [this] { newDocumentWindow(); });
+    add(menus_.file, QStringLiteral("Open…"), QKeySequence::Open, [this] { openDocumentFile(); });
+    add(menus_.file, QStringLiteral("Close"), QKeySequence::Close, [this] { closeDocument(); });
+    add(menus_.file, QStringLiteral("Save"), QKeySequence::Save, [this] { saveDocument(); });
+    add(menus_.file, QStringLiteral("Save As…"), QKeySequence::SaveAs, [this] { saveDocumentAs(); });
+    menus_.file->addSeparator();
+    add(menus_.file, QStringLiteral("Import ASCII…"), QKeySequence(), [this] { importFile(); });
+    add(menus_.file, QStringLiteral("Import Binary…"), QKeySequence(), [this] { binaryImport(); });
+    menus_.file->addMenu(buildPartialLoadMenu());
+    menus_.file->addSeparator();
+    add(menus_.file, QStringLiteral("Export ASCII…"), QKeySequence(), [this] { exportASCII(); });
+    add(menus_.file, QStringLiteral("Export PDF…"), QKeySequence(), [this] { savePDF(); });
+    add(menus_.file, QStringLiteral("Export EPS…"), QKeySequence(), [this] { saveEPS(); });
+    add(menus_.file, QStringLiteral("Export PNG…"), QKeySequence(), [this] { savePNG(); });
+    add(menus_.file, QStringLiteral("Export JPEG…"), QKeySequence(), [this] { saveJPG(); });
+    menus_.file->addSeparator();
+    add(menus_.file, QStringLiteral("Print…"), QKeySequence::Print, [this] { printDocument(); });
+    menus_.file->addSeparator();
+    QAction* quitAction = add(menus_.file, QStringLiteral("Quit"), QKeySequence::Quit, [this] { quit(); });
     quitAction->setMenuRole(QAction::QuitRole);
 
-    editMenu = new QMenu(QStringLiteral("Edit"), inspector);
-    undoAction = add(editMenu, QStringLiteral("Undo"), QKeySequence::Undo, [this] { undo(); });
-    redoAction = add(editMenu, QStringLiteral("Redo"), QKeySequence::Redo, [this] { redo(); });
-    editMenu->addSeparator();
-    add(editMenu, QStringLiteral("Select All Buffers"), QKeySequence(), [this] { bSelectAll(); });
-    editMenu->addSeparator();
-    QAction* prefs = add(editMenu, QStringLiteral("Preferences…"), QKeySequence::Preferences,
+    menus_.edit = new QMenu(QStringLiteral("Edit"), inspector_);
+    menus_.undo = add(menus_.edit, QStringLiteral("Undo"), QKeySequence::Undo, [this] { undo(); });
+    menus_.redo = add(menus_.edit, QStringLiteral("Redo"), QKeySequence::Redo, [this] { redo(); });
+    menus_.edit->addSeparator();
+    add(menus_.edit, QStringLiteral("Select All Buffers"), QKeySequence(), [this] { bSelectAll(); });
+    menus_.edit->addSeparator();
+    QAction* prefs = add(menus_.edit, QStringLiteral("Preferences…"), QKeySequence::Preferences,
                          [this] { preferencesWindow().show(); });
     prefs->setMenuRole(QAction::PreferencesRole);
 
-    formatMenu = textFormat->menu(inspector);
+    menus_.format = textFormat_->menu(inspector_);
 
-    graphMenu = new QMenu(QStringLiteral("Graph"), inspector);
-    add(graphMenu, QStringLiteral("Rescale"), QKeySequence(Qt::CTRL | Qt::Key_R),
+    menus_.graph = new QMenu(QStringLiteral("Graph"), inspector_);
+    add(menus_.graph, QStringLiteral("Rescale"), QKeySequence(Qt::CTRL | Qt::Key_R),
         [this] { rescale(nullptr); });
-    add(graphMenu, QStringLiteral("Zoom Out"), QKeySequence::ZoomOut, [this] { upscale(); });
+    add(menus_.graph, QStringLiteral("Zoom Out"), QKeySequence::ZoomOut, [this] { upscale(); });
     QAction* zoomIn
-        = add(graphMenu, QStringLiteral("Zoom In"), QKeySequence::ZoomIn, [this] { downscale(); });
+        = add(menus_.graph, QStringLiteral("Zoom In"), QKeySequence::ZoomIn, [this] { downscale(); });
     // Ctrl and the key that has the plus, with or without Shift.
     zoomIn->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
 
-    windowMenu = new QMenu(QStringLiteral("Window"), inspector);
-    add(windowMenu, QStringLiteral("Inspector"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I),
+    menus_.window = new QMenu(QStringLiteral("Window"), inspector_);
+    add(menus_.window, QStringLiteral("Inspector"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I),
         [this] { showInspector(); });
-    add(windowMenu, QStringLiteral("Macro Console"), QKeySequence(), [this] { showConsole(); });
+    add(menus_.window, QStringLiteral("Macro Console"), QKeySequence(), [this] { console_.show(); });
 
-    helpMenu = new QMenu(QStringLiteral("Help"), inspector);
-    add(helpMenu, QStringLiteral("Vexa Help"), QKeySequence::HelpContents, [this] { showHelp(); });
+    menus_.help = new QMenu(QStringLiteral("Help"), inspector_);
+    add(menus_.help, QStringLiteral("Vexa Help"), QKeySequence::HelpContents, [this] { showHelp(); });
     // The pages a user returns to while working: straight from the menu.
-    helpMenu->addSeparator();
+    menus_.help->addSeparator();
     const std::pair<const char*, const char*> pages[] = {{"Getting Started", "getting-started.html"},
                                                          {"Macro Command Reference", "commands.html"},
                                                          {"Function Reference", "functions.html"},
                                                          {"Keyboard and Mouse", "keyboard.html"}};
     for (const auto& [title, page] : pages)
-        add(helpMenu, QString::fromUtf8(title), QKeySequence(),
+        add(menus_.help, QString::fromUtf8(title), QKeySequence(),
             [this, file = QString::fromLatin1(page)] { showHelpPage(file); });
-    helpMenu->addSeparator();
-    add(helpMenu, QStringLiteral("Vexa Homepage"), QKeySequence(), [this] { visitHomepage(); });
+    menus_.help->addSeparator();
+    add(menus_.help, QStringLiteral("Vexa Homepage"), QKeySequence(), [this] { visitHomepage(); });
 
     buildBufferMenus();
     buildDesktopMenus();
@@ -353,8 +353,8 @@ void Manager::buildMenus()
 
 QList<QMenu*> Manager::sharedMenus() const
 {
-    return {fileMenu,   editMenu, formatMenu, graphMenu, bufferMenu, macroEditor->macroMenu,
-            windowMenu, helpMenu};
+    return {menus_.file,   menus_.edit, menus_.format, menus_.graph, menus_.buffer, macroEditor_->macroMenu,
+            menus_.window, menus_.help};
 }
 
 void Manager::showInspector()
@@ -364,13 +364,13 @@ void Manager::showInspector()
     // The window is sized with the read-outs and the data panes in it.
     readouts_->make();
     dataPanes();
-    const bool first = !inspector->isVisible() && !inspectorPlaced_;
+    const bool first = !inspector_->isVisible() && !inspectorPlaced_;
     if (first) {
         inspectorPlaced_ = true;
         if (!inspectorPlace_->restore())
             placeInspector();
     }
-    WindowFront::bring(*inspector);
+    WindowFront::bring(*inspector_);
     // The line between panel and data panes, once the window has its size.
     if (first) {
         const QByteArray split = UserDefaults::standard().dataForKey(QStringLiteral("InspectorSplitter"));
@@ -387,16 +387,16 @@ void Manager::placeInspector()
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();
-    const QMargins border = WindowPlacement::border(inspector->geometry(), inspector->frameGeometry());
+    const QMargins border = WindowPlacement::border(inspector_->geometry(), inspector_->frameGeometry());
     // Wide enough for the widest panels without a sideways scroll bar (none
     // is made yet).
-    const QSize wanted = inspector->sizeHint().expandedTo(QSize(660, 0));
+    const QSize wanted = inspector_->sizeHint().expandedTo(QSize(660, 0));
     const QRect frame = WindowPlacement::fitInside(
         QRect(available.topLeft(),
               QSize(wanted.width() + border.left() + border.right(), available.height())),
         available);
-    inspector->resize(frame.size().shrunkBy(border));
-    inspector->move(frame.topLeft());
+    inspector_->resize(frame.size().shrunkBy(border));
+    inspector_->move(frame.topLeft());
 }
 
 void Manager::splitInspector()
@@ -411,11 +411,11 @@ void Manager::splitInspector()
 
 HelpBrowser* Manager::helpBrowser()
 {
-    if (!helpView) {
-        helpView = HelpBrowser::inWindow();
-        helpView->showContents();
+    if (!helpView_) {
+        helpView_ = HelpBrowser::inWindow();
+        helpView_->showContents();
     }
-    return helpView;
+    return helpView_;
 }
 
 void Manager::showHelp()

@@ -43,7 +43,7 @@ Outcome OpenDoc::loadDataRepresentation(const QByteArray& data, const QString& t
         auto [loaded, outcome] = QueryListFile::unarchive(data);
         if (!loaded)
             return outcome;
-        manager_.queryEditor->merge(std::move(*loaded));
+        manager_.queryEditor()->merge(std::move(*loaded));
     } else if (type.compare(macroListType(), Qt::CaseInsensitive) == 0) {
         if (Outcome merged = manager_.mergeMacroList(data); !merged.ok())
             return merged;

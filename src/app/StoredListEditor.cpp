@@ -79,14 +79,14 @@ void StoredListEditor::selectRow(int row)
     table_->selectRow(row);
 }
 
-QString StoredListEditor::askForListFile(Manager::FilePanelRequest::Kind kind, const QString& title,
+QString StoredListEditor::askForListFile(FilePanels::Request::Kind kind, const QString& title,
                                          const QString& suffix)
 {
-    Manager::FilePanelRequest r;
+    FilePanels::Request r;
     r.kind = kind;
     r.title = title;
     r.suffix = suffix;
-    const QStringList paths = manager_.filePanel(r);
+    const QStringList paths = manager_.filePanels().ask(r);
     return paths.isEmpty() ? QString() : paths.first();
 }
 
@@ -97,7 +97,7 @@ QString StoredListEditor::askForExportFile(int count, bool selectedOnly, const Q
         beep();
         return QString();
     }
-    return askForListFile(Manager::FilePanelRequest::Save, title, suffix);
+    return askForListFile(FilePanels::Request::Save, title, suffix);
 }
 
 void StoredListEditor::afterListChangeAtSelection()

@@ -71,7 +71,7 @@ protected:
 
     // The chosen path of an open or save panel for list files of the suffix;
     // empty when cancelled.
-    QString askForListFile(Manager::FilePanelRequest::Kind kind, const QString& title, const QString& suffix);
+    QString askForListFile(FilePanels::Request::Kind kind, const QString& title, const QString& suffix);
 
     // --- the list's actions, shared by the editors ------------------------------------------
     // The derived editor owns the list (a vector of its items) and passes it
@@ -166,7 +166,7 @@ protected:
     template <class List, class Read>
     void importList(List& list, bool append, const QString& title, const QString& suffix, const Read& read)
     {
-        const QString path = askForListFile(Manager::FilePanelRequest::Open, title, suffix);
+        const QString path = askForListFile(FilePanels::Request::Open, title, suffix);
         if (path.isEmpty()) {
             listKept();
             return;

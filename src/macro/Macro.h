@@ -82,6 +82,17 @@ public:
     Outcome loadFromFile(const QString& path);
     static constexpr qint64 maxSourceBytes = qint64(16) << 20;
 
+    // The tokeniser started on the text of a macro file now, to run beside
+    // the program's own start-up; nothing when the file cannot be read. A
+    // macro given it takes its listing when its source and the tokeniser
+    // script are still those it was started on, and tokenises anew
+    // otherwise.
+    static std::unique_ptr<MacroTokeniser> tokeniseFileAhead(const QString& path);
+    void giveTokeniserAhead(std::unique_ptr<MacroTokeniser> tokeniser)
+    {
+        tokeniserAhead_ = std::move(tokeniser);
+    }
+
     // Archive keys "name", "src", "shortcut", "type"; everything else is
     // rebuilt as on creation.
     QString className() const override { return QStringLiteral("Macro"); }
@@ -271,6 +282,7 @@ public:
     static void setTokeniserScript(const QString& path);
 
 private:
+    std::unique_ptr<MacroTokeniser> tokeniserAhead_;
     void run(MacroHost& host, VexaDocument* document);
     // Errors the host's console took and outcomes the run received that
     // reported a failure or a warning, so far.

@@ -77,6 +77,16 @@ void Macro::setTokeniserScript(const QString& path)
     tokeniserScriptOverride() = path;
 }
 
+std::unique_ptr<MacroTokeniser> Macro::tokeniseFileAhead(const QString& path)
+{
+    Macro read;
+    if (!read.loadFromFile(path).ok())
+        return nullptr;
+    auto tokeniser = std::make_unique<MacroTokeniser>();
+    tokeniser->start(read.src, tokeniserScriptOverride());
+    return tokeniser;
+}
+
 void Macro::run(MacroHost& host)
 {
     run(host, host.services().current.document);
@@ -122,9 +132,12 @@ void Macro::executeMacro()
     ERR = 0;
     failures = 0;
 
-    // Owns the temporary files until the run ends.
-    MacroTokeniser tokeniser;
-    if (!readCommands(tokeniser))
+    // Owns the temporary files until the run ends: the tokeniser started
+    // ahead on this very text, or a new one.
+    std::unique_ptr<MacroTokeniser> tokeniser = std::move(tokeniserAhead_);
+    if (!tokeniser || !tokeniser->startedOn(src, tokeniserScriptOverride()))
+        tokeniser = std::make_unique<MacroTokeniser>();
+    if (!readCommands(*tokeniser))
         return;
 
     CANCEL = 0;
@@ -151,7 +164,8 @@ void Macro::executeMacro()
 
 bool Macro::readCommands(MacroTokeniser& tokeniser)
 {
-    if (!tokeniser.run(src, tokeniserScriptOverride())) {
+    const QString& script = tokeniserScriptOverride();
+    if (!(tokeniser.startedOn(src, script) ? tokeniser.finish() : tokeniser.run(src, script))) {
         if (tokeniser.failure() == MacroTokeniser::Failure::Exception) {
             macroError(
                 QStringLiteral("Exception %1: %2\n").arg(tokeniser.exceptionName(), tokeniser.reason()));

@@ -4,7 +4,6 @@
 #include "util/TempFiles.h"
 
 #include <QMetaEnum>
-#include <QProcess>
 
 #include <algorithm>
 #include <cstring>
@@ -166,7 +165,15 @@ bool TokenListing::parse(const QByteArray& output, const QString& expectedInline
     return true;
 }
 
-MacroTokeniser::~MacroTokeniser() = default;
+MacroTokeniser::~MacroTokeniser()
+{
+    // A tokeniser started and never finished (its run tokenised a changed
+    // text): its listing is not wanted.
+    if (perl_ && perl_->state() != QProcess::NotRunning) {
+        perl_->kill();
+        perl_->waitForFinished(5000);
+    }
+}
 
 bool MacroTokeniser::fail(Failure failure, const QString& name, const QString& reason)
 {
@@ -176,20 +183,23 @@ bool MacroTokeniser::fail(Failure failure, const QString& name, const QString& r
     return false;
 }
 
-bool MacroTokeniser::run(const QString& source, const QString& script)
+bool MacroTokeniser::start(const QString& source, const QString& script)
 {
     failure_ = Failure::None;
     listing_ = TokenListing();
+    perl_.reset();
+    started_ = true;
+    source_ = source;
+    script_ = script;
 
     Outcome made;
     std::tie(file_, made) = makeTempFile(QStringLiteral(".tmp"));
     if (!file_)
         return fail(Failure::Exception, QStringLiteral("TemporaryFileError"), made.message());
-    int timeout = timeoutMs;
     {
         // Not kept for the run: a long macro's bytes would stay twice in memory.
         const QByteArray bytes = source.toUtf8();
-        timeout = timeoutFor(bytes.size());
+        timeout_ = timeoutFor(bytes.size());
         if (!file_->write(bytes) || !file_->close())
             return fail(Failure::Exception, QStringLiteral("TemporaryFileError"),
                         QStringLiteral("could not write %1").arg(file_->path()));
@@ -204,27 +214,41 @@ bool MacroTokeniser::run(const QString& source, const QString& script)
         return fail(Failure::Exception, QStringLiteral("ResourceNotFound"),
                     QStringLiteral("the tokeniser script parsemacro.pl was not found"));
 
-    QProcess perl;
-    perl.setProgram(QStringLiteral("/usr/bin/perl"));
-    perl.setArguments({scriptPath, file_->path(), inlinePath_});
-    perl.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    perl.setStandardInputFile(QProcess::nullDevice());
-    perl.start();
-    if (!perl.waitForStarted(timeoutMs)) {
-        const char* key = QMetaEnum::fromType<QProcess::ProcessError>().valueToKey(perl.error());
-        return fail(Failure::Exception, QString::fromLatin1(key ? key : "ProcessError"), perl.errorString());
+    perl_ = std::make_unique<QProcess>();
+    perl_->setProgram(QStringLiteral("/usr/bin/perl"));
+    perl_->setArguments({scriptPath, file_->path(), inlinePath_});
+    perl_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    perl_->setStandardInputFile(QProcess::nullDevice());
+    perl_->start();
+    return true;
+}
+
+bool MacroTokeniser::finish()
+{
+    if (failure_ != Failure::None)
+        return false;
+    if (!perl_)
+        return fail(Failure::Exception, QStringLiteral("ProcessError"),
+                    QStringLiteral("the tokeniser was not started"));
+    // The source is not kept for the run.
+    started_ = false;
+    source_.clear();
+    const std::unique_ptr<QProcess> perl = std::move(perl_);
+    if (!perl->waitForStarted(timeoutMs)) {
+        const char* key = QMetaEnum::fromType<QProcess::ProcessError>().valueToKey(perl->error());
+        return fail(Failure::Exception, QString::fromLatin1(key ? key : "ProcessError"), perl->errorString());
     }
-    if (!perl.waitForFinished(timeout)) {
-        perl.kill();
-        perl.waitForFinished(5000);
+    if (!perl->waitForFinished(timeout_)) {
+        perl->kill();
+        perl->waitForFinished(5000);
         return fail(Failure::Listing, QString(), QStringLiteral("the tokeniser did not finish"));
     }
-    const QByteArray output = perl.readAllStandardOutput();
-    if (perl.exitStatus() != QProcess::NormalExit)
+    const QByteArray output = perl->readAllStandardOutput();
+    if (perl->exitStatus() != QProcess::NormalExit)
         return fail(Failure::Listing, QString(), QStringLiteral("the tokeniser crashed"));
-    if (perl.exitCode() != 0)
+    if (perl->exitCode() != 0)
         return fail(Failure::Listing, QString(),
-                    QStringLiteral("the tokeniser exited with status %1").arg(perl.exitCode()));
+                    QStringLiteral("the tokeniser exited with status %1").arg(perl->exitCode()));
     QString why;
     bool tooLong = false;
     if (!TokenListing::parse(output, inlinePath_, listing_, &why, &tooLong))

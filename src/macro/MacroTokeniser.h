@@ -11,6 +11,8 @@
 
 #include "platform/TempFile.h"
 
+#include <QProcess>
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -80,7 +82,20 @@ public:
     MacroTokeniser& operator=(const MacroTokeniser&) = delete;
 
     // Tokenises the source with the script (empty: the bundled parsemacro).
-    bool run(const QString& source, const QString& script = QString());
+    bool run(const QString& source, const QString& script = QString())
+    {
+        return start(source, script) && finish();
+    }
+    // The same in two steps: start() writes the source and starts the
+    // script, finish() waits for it and reads its listing, so the program
+    // can go on with its own work meanwhile. False as run() gives it.
+    bool start(const QString& source, const QString& script = QString());
+    bool finish();
+    // True when start() was given this source and script.
+    bool startedOn(const QString& source, const QString& script) const
+    {
+        return started_ && source_ == source && script_ == script;
+    }
 
     Failure failure() const { return failure_; }
     // For Failure::Exception: what could not be done and why.
@@ -105,6 +120,13 @@ private:
 
     std::unique_ptr<TempFile> file_;
     QString inlinePath_;
+    // Kept only between start() and finish(): the source shares the text of
+    // the macro that holds it.
+    bool started_ = false;
+    QString source_;
+    QString script_;
+    std::unique_ptr<QProcess> perl_;
+    int timeout_ = timeoutMs;
     TokenListing listing_;
     Failure failure_ = Failure::None;
     QString exceptionName_;

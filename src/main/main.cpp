@@ -8,6 +8,7 @@
 #include "io/EpsConversion.h"
 #include "io/MySQLClient.h"
 #include "io/PictureExport.h"
+#include "macro/Macro.h"
 #include "model/VexaDocument.h"
 #include "platform/CNumber.h"
 #include "platform/ResourceLocator.h"
@@ -150,7 +151,15 @@ int main(int argc, char** argv)
     // The window system's own options (-display, -style, ...) are gone now.
     const CommandLine line = CommandLine::parse(QCoreApplication::arguments().mid(1), QDir::currentPath());
     UserDefaults::standard().setArgumentDomain(line.options);
+    // The macro file's tokeniser is a perl process of its own: started now,
+    // it runs while the controller and its windows are made, instead of
+    // after them.
+    std::unique_ptr<MacroTokeniser> launchTokeniser;
+    if (const QString macroFile = UserDefaults::standard().stringForKey(QStringLiteral("m"));
+        !macroFile.isEmpty())
+        launchTokeniser = Macro::tokeniseFileAhead(macroFile);
     Manager manager;
+    manager.setLaunchTokeniser(std::move(launchTokeniser));
     Inspectors::registerAll(manager.inspectors());
     const bool options = manager.readOptions();
 

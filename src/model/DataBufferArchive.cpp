@@ -14,6 +14,7 @@
 #include <bit>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <span>
 #include <type_traits>
 #include <unordered_set>
@@ -25,9 +26,16 @@ namespace {
 // trailing bytes ignored, turned when their byte order is not this
 // machine's. Read a piece at a time through a buffer that stays in the
 // cache, and appended to the column's reserved room, so that the column's
-// memory is written once (no zeros first). Empty when the block cannot be
-// read or would pass the archive's budget.
-std::vector<double> readColumn(KeyedUnarchiver& c, const KeyedUnarchiver::DataBlock& block, bool bigEndian)
+// memory is written once (no zeros first). The extent of its finite values
+// is taken from each piece while it is in the cache, not by reading the
+// whole column from memory again. Empty when the block cannot be read or
+// would pass the archive's budget.
+struct ReadColumn {
+    SharedColumn values;
+    DataBuffer::FiniteExtent extent;
+};
+
+ReadColumn readColumn(KeyedUnarchiver& c, const KeyedUnarchiver::DataBlock& block, bool bigEndian)
 {
     const qint64 n = block.size / 8;
     if (!c.spendBytes(n * 8))
@@ -36,6 +44,7 @@ std::vector<double> readColumn(KeyedUnarchiver& c, const KeyedUnarchiver::DataBl
     std::vector<double> column;
     HugePages::reserve(column, std::size_t(n));
     std::vector<double> buffer(std::size_t(std::min(n, piece)));
+    DataBuffer::FiniteExtent extent;
     const bool turn = bigEndian != (std::endian::native == std::endian::big);
     for (qint64 at = 0; at < n; at += piece) {
         const qint64 k = std::min(piece, n - at);
@@ -45,9 +54,10 @@ std::vector<double> readColumn(KeyedUnarchiver& c, const KeyedUnarchiver::DataBl
             for (qint64 i = 0; i < k; ++i)
                 buffer[std::size_t(i)]
                     = std::bit_cast<double>(qbswap(std::bit_cast<quint64>(buffer[std::size_t(i)])));
+        extent.widen(buffer.data(), 0, std::size_t(k));
         column.insert(column.end(), buffer.begin(), buffer.begin() + std::ptrdiff_t(k));
     }
-    return column;
+    return {std::move(column), extent};
 }
 
 // The fields of a style group that the buffer record holds, read as records
@@ -145,6 +155,8 @@ std::unique_ptr<DataBuffer> DataBuffer::initWithCoder(KeyedUnarchiver& c, QStrin
     const int version = c.decodeInt("verno", 0);
     const int order = c.decodeInt("byteorder", 1);
 
+    // The extents of the columns when they were taken as they were read.
+    std::optional<FiniteExtent> xExtent, yExtent;
     if (version <= 4) {
         if (c.containsValueForKey("X"))
             b->X = c.decodeDoubleArray("X");
@@ -156,23 +168,25 @@ std::unique_ptr<DataBuffer> DataBuffer::initWithCoder(KeyedUnarchiver& c, QStrin
         // Several records may name one block (the buffers of one import
         // share their x values, and the archiver stores a block once): its
         // numbers are read once and the columns share them.
-        auto column = [&c, big](const char* key, SharedColumn& field) {
+        auto column = [&c, big](const char* key, SharedColumn& field) -> std::optional<FiniteExtent> {
             const auto block = c.dataBlock(key);
             if (!block)
-                return;
+                return std::nullopt;
             std::shared_ptr<void>& made = c.madeFrom(block->identity, big ? 1 : 0);
             if (!made) {
-                std::vector<double> values = readColumn(c, *block, big);
+                ReadColumn read = readColumn(c, *block, big);
                 if (!c.ok())
-                    return;
-                made = std::make_shared<SharedColumn>(std::move(values));
+                    return std::nullopt;
+                made = std::make_shared<ReadColumn>(std::move(read));
             }
-            field = *std::static_pointer_cast<SharedColumn>(made);
+            const ReadColumn& read = *std::static_pointer_cast<ReadColumn>(made);
+            field = read.values;
+            return read.extent;
         };
         if (c.containsValueForKey("X"))
-            column("X", b->X);
+            xExtent = column("X", b->X);
         if (c.containsValueForKey("Y"))
-            column("Y", b->Y);
+            yExtent = column("Y", b->Y);
         if (c.containsValueForKey("EX") && c.containsValueForKey("EY")) {
             column("EX", b->EX);
             column("EY", b->EY);
@@ -207,7 +221,12 @@ std::unique_ptr<DataBuffer> DataBuffer::initWithCoder(KeyedUnarchiver& c, QStrin
     flag("plotlegend", b->plotlegend);
     decodeFields<ErrorBarSettings>(c, b->errorbars, StyleField::errorBars, version);
 
-    b->rescale();
+    // The extent of Y is that of its first X.size() values: the whole
+    // column, the two being of one length here.
+    if (xExtent && yExtent)
+        b->rescale(*xExtent, *yExtent);
+    else
+        b->rescale();
     return b;
 }
 

@@ -18,6 +18,11 @@ struct DocumentChange {
     // bars, legend entry, size expression, visibility, axis pair, comment or
     // source, or which buffer is current. False for a replot after changes
     // of the data (points, buffers added or removed, undo), or none.
+    // It tells that a change came through the document's operations, not
+    // whether the document is edited: undo, the data operations and the
+    // tools change a document without them, and a setting may be set back
+    // before the replot, so the edited mark compares with what a save
+    // stores instead.
     bool settings = false;
 };
 

@@ -147,27 +147,28 @@ DataBuffer* VexaDocument::getCurrentDataBuffer()
     return DB[std::size_t(current)].get();
 }
 
-void VexaDocument::incCurrentDataBuffer()
+void VexaDocument::incCurrentDataBuffer(Redraw redraw)
 {
-    if (DB.empty()) {
-        current = 0;
-        return;
-    }
-    ++current;
-    if (current >= int(DB.size()))
-        current = 0;
+    // Past the last buffer, or from an index that names none, the first.
+    const int next = current + 1;
+    stepCurrent(next >= 0 && next < bufferCount() ? next : 0, redraw);
 }
 
-void VexaDocument::decCurrentDataBuffer()
+void VexaDocument::decCurrentDataBuffer(Redraw redraw)
 {
-    if (DB.empty()) {
+    // Before the first buffer, or from an index past the list, the last.
+    const int count = bufferCount();
+    stepCurrent(current > 0 && current <= count ? current - 1 : count - 1, redraw);
+}
+
+void VexaDocument::stepCurrent(int buffer, Redraw redraw)
+{
+    // Without buffers a stale index is put back to the start, which shows
+    // nothing different.
+    if (DB.empty())
         current = 0;
-        return;
-    }
-    if (current <= 0)
-        current = int(DB.size()) - 1;
     else
-        --current;
+        setCurrent(buffer, redraw);
 }
 
 std::vector<DataBuffer*> VexaDocument::getDataBuffer(int selection)

@@ -117,8 +117,6 @@ public:
     // unknown selection or when there is nothing to act on.
     std::vector<DataBuffer*> getDataBuffer(int selection);
     DataBuffer* getCurrentDataBuffer();
-    void incCurrentDataBuffer();
-    void decCurrentDataBuffer();
 
     void updateAutoTexts();
     // The change protocol's one entry: repairs the ranges and redraws the
@@ -202,6 +200,12 @@ public:
     bool setSource(int buffer, const QString& text, Redraw redraw = Redraw::Now);
     // The current buffer; an index outside the list changes nothing.
     bool setCurrent(int buffer, Redraw redraw = Redraw::Now);
+    // The next or previous buffer becomes current, round the list, through
+    // setCurrent: a change replots (now or with the caller's next replot)
+    // and tells the listeners. Choosing another buffer is no edit of the
+    // document.
+    void incCurrentDataBuffer(Redraw redraw = Redraw::Now);
+    void decCurrentDataBuffer(Redraw redraw = Redraw::Now);
 
     // Appends the buffers (their extents already made) at the end of the
     // list, the current one staying as it was; then fits the ranges of the
@@ -318,6 +322,7 @@ public:
 private:
     UndoManager undo_;
     DocumentListeners listeners_;
+    void stepCurrent(int buffer, Redraw redraw);
     // An operation changed the document since the listeners were last told.
     bool changed_ = false;
     DataBuffer* bufferAt(int index)

@@ -41,7 +41,7 @@ inline VexaDocument* addSubview(Manager& m, VexaDocument& main, const QRectF& fr
 inline void showPointTable(Manager& m)
 {
     m.switchDataView(QStringLiteral("data"));
-    m.inspector->show();
+    m.inspectorWindow()->show();
 }
 
 // A controller with one document window on show, 600 x 450 points of

@@ -137,8 +137,8 @@ TEST(DesktopFiles, FileArgumentsOpenByKindAndADamagedDocumentIsRefused)
     const QString badQueries = writeScratch(QStringLiteral("bad.myvexa"), "no list at all");
     EXPECT_EQ(m.openFiles({queries, badQueries}), 1);
     EXPECT_EQ(m.windows().size(), 2u);
-    ASSERT_FALSE(m.queryEditor->MYQ.empty());
-    EXPECT_EQ(m.queryEditor->MYQ.back().name, QStringLiteral("from a colleague"));
+    ASSERT_FALSE(m.queryEditor()->MYQ.empty());
+    EXPECT_EQ(m.queryEditor()->MYQ.back().name, QStringLiteral("from a colleague"));
     ASSERT_EQ(alerts.requests().size(), 3u);
     EXPECT_EQ(alerts.requests().back().title, QStringLiteral("File Open Error"));
     EXPECT_TRUE(alerts.requests().back().message.contains(badQueries));
@@ -176,18 +176,18 @@ TEST(DesktopFiles, RecentFilesKeepTheLatestOnceAndDropWhatHasGone)
     recent.clear();
     recent.add(QStringLiteral("/nowhere/gone.vexa"));
     recent.add(kept);
-    emit m.openRecentMenu->aboutToShow();
-    EXPECT_EQ(actionTexts(m.openRecentMenu),
+    emit m.menus().openRecent->aboutToShow();
+    EXPECT_EQ(actionTexts(m.menus().openRecent),
               (QStringList{QStringLiteral("recent.vexa"), QStringLiteral("Clear Menu")}));
     EXPECT_EQ(recent.paths(), QStringList{kept});
-    actionNamed(m.openRecentMenu, QStringLiteral("recent.vexa"))->trigger();
+    actionNamed(m.menus().openRecent, QStringLiteral("recent.vexa"))->trigger();
     ASSERT_EQ(m.windows().size(), 1u);
     EXPECT_EQ(m.windows().front()->filePath(), kept);
-    actionNamed(m.openRecentMenu, QStringLiteral("Clear Menu"))->trigger();
+    actionNamed(m.menus().openRecent, QStringLiteral("Clear Menu"))->trigger();
     EXPECT_TRUE(recent.paths().isEmpty());
-    emit m.openRecentMenu->aboutToShow();
-    EXPECT_EQ(actionTexts(m.openRecentMenu), QStringList{QStringLiteral("Clear Menu")});
-    EXPECT_FALSE(actionNamed(m.openRecentMenu, QStringLiteral("Clear Menu"))->isEnabled());
+    emit m.menus().openRecent->aboutToShow();
+    EXPECT_EQ(actionTexts(m.menus().openRecent), QStringList{QStringLiteral("Clear Menu")});
+    EXPECT_FALSE(actionNamed(m.menus().openRecent, QStringLiteral("Clear Menu"))->isEnabled());
 }
 
 TEST(DesktopWindows, NewWindowsAreNumberedAndTheWindowMenuListsThem)
@@ -224,15 +224,15 @@ TEST(DesktopWindows, NewWindowsAreNumberedAndTheWindowMenuListsThem)
     // Every shown document window is in the Window menu, the current one
     // checked; the list is rebuilt each time, not appended to.
     m.setCurrentDoc(&three->document(), &three->document());
-    emit m.windowMenu->aboutToShow();
-    emit m.windowMenu->aboutToShow();
-    const QStringList items = actionTexts(m.windowMenu);
+    emit m.menus().window->aboutToShow();
+    emit m.menus().window->aboutToShow();
+    const QStringList items = actionTexts(m.menus().window);
     for (const QString& name : {QStringLiteral("named.vexa"), QStringLiteral("Untitled 3")})
         EXPECT_EQ(items.count(name), 1) << name.toStdString();
     EXPECT_EQ(items.count(QStringLiteral("Untitled 2 •")), 1); // edited
     EXPECT_TRUE(items.contains(QStringLiteral("Minimize")));
-    EXPECT_TRUE(actionNamed(m.windowMenu, QStringLiteral("Untitled 3"))->isChecked());
-    EXPECT_FALSE(actionNamed(m.windowMenu, QStringLiteral("named.vexa"))->isChecked());
+    EXPECT_TRUE(actionNamed(m.menus().window, QStringLiteral("Untitled 3"))->isChecked());
+    EXPECT_FALSE(actionNamed(m.menus().window, QStringLiteral("named.vexa"))->isChecked());
 }
 
 TEST(DesktopMenus, ShortcutsAboutAndTheReadOutsOfAClosedDocument)
@@ -243,16 +243,16 @@ TEST(DesktopMenus, ShortcutsAboutAndTheReadOutsOfAClosedDocument)
         const char* item;
         QKeySequence key;
     } keys[] = {
-        {m.fileMenu, "New", QKeySequence(Qt::CTRL | Qt::Key_N)},
-        {m.fileMenu, "Open…", QKeySequence(Qt::CTRL | Qt::Key_O)},
-        {m.fileMenu, "Save", QKeySequence(Qt::CTRL | Qt::Key_S)},
-        {m.fileMenu, "Save As…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
-        {m.fileMenu, "Close", QKeySequence(Qt::CTRL | Qt::Key_W)},
-        {m.fileMenu, "Quit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
-        {m.editMenu, "Undo", QKeySequence(Qt::CTRL | Qt::Key_Z)},
-        {m.editMenu, "Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
-        {m.editMenu, "Preferences…", QKeySequence(Qt::CTRL | Qt::Key_Comma)},
-        {m.windowMenu, "Minimize", QKeySequence(Qt::CTRL | Qt::Key_M)},
+        {m.menus().file, "New", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {m.menus().file, "Open…", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {m.menus().file, "Save", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {m.menus().file, "Save As…", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        {m.menus().file, "Close", QKeySequence(Qt::CTRL | Qt::Key_W)},
+        {m.menus().file, "Quit", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {m.menus().edit, "Undo", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {m.menus().edit, "Redo", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+        {m.menus().edit, "Preferences…", QKeySequence(Qt::CTRL | Qt::Key_Comma)},
+        {m.menus().window, "Minimize", QKeySequence(Qt::CTRL | Qt::Key_M)},
     };
     for (const auto& k : keys) {
         QAction* a = actionNamed(k.menu, QString::fromUtf8(k.item));
@@ -260,22 +260,22 @@ TEST(DesktopMenus, ShortcutsAboutAndTheReadOutsOfAClosedDocument)
         EXPECT_EQ(a->shortcut(), k.key) << k.item;
     }
     // Open Recent sits right after Open.
-    const QStringList file = actionTexts(m.fileMenu);
+    const QStringList file = actionTexts(m.menus().file);
     EXPECT_EQ(file.indexOf(QStringLiteral("Open Recent")), file.indexOf(QStringLiteral("Open…")) + 1);
 
     // About names the program and its version, and comes back when asked again.
-    ASSERT_NE(m.aboutAction, nullptr);
-    m.aboutAction->trigger();
-    ASSERT_NE(m.aboutBox, nullptr);
-    EXPECT_TRUE(m.aboutBox->isVisible());
-    auto* version = m.aboutBox->findChild<QLabel*>(QStringLiteral("aboutVersion"));
+    ASSERT_NE(m.menus().about, nullptr);
+    m.menus().about->trigger();
+    ASSERT_NE(m.aboutBox(), nullptr);
+    EXPECT_TRUE(m.aboutBox()->isVisible());
+    auto* version = m.aboutBox()->findChild<QLabel*>(QStringLiteral("aboutVersion"));
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version->text(), QStringLiteral("Version " VEXA_VERSION));
-    QWidget* first = m.aboutBox;
-    m.aboutBox->hide();
-    m.aboutAction->trigger();
-    EXPECT_EQ(m.aboutBox, first);
-    EXPECT_TRUE(m.aboutBox->isVisible());
+    QWidget* first = m.aboutBox();
+    m.aboutBox()->hide();
+    m.menus().about->trigger();
+    EXPECT_EQ(m.aboutBox(), first);
+    EXPECT_TRUE(m.aboutBox()->isVisible());
 
     // Once the last document has closed, the fields under the buffer list
     // no longer show its buffer.
@@ -304,17 +304,18 @@ TEST(DesktopWindows, TheInspectorWindowKeepsItsPlaceAcrossClosingAndRestarting)
         m.showInspector();
         // Somewhere else than the first start's place, and larger than the
         // least the window takes.
-        placed = QRect(available.topLeft() + QPoint(20, 30), m.inspector->minimumSizeHint() + QSize(40, 30));
+        placed = QRect(available.topLeft() + QPoint(20, 30),
+                       m.inspectorWindow()->minimumSizeHint() + QSize(40, 30));
         ASSERT_TRUE(available.contains(placed));
-        m.inspector->setGeometry(placed);
-        m.inspector->close();
+        m.inspectorWindow()->setGeometry(placed);
+        m.inspectorWindow()->close();
         m.showInspector();
-        EXPECT_EQ(m.inspector->geometry(), placed);
+        EXPECT_EQ(m.inspectorWindow()->geometry(), placed);
     }
     Manager again;
     ScriptedAlerts alerts;
     again.showInspector();
-    EXPECT_EQ(again.inspector->geometry(), placed);
+    EXPECT_EQ(again.inspectorWindow()->geometry(), placed);
 }
 
 // The inspector, Preferences and help windows come back from the Dock-less
@@ -339,7 +340,7 @@ TEST(DesktopWindows, CommandsBringMinimisedWindowsBack)
     };
     const auto inspector = [&m]() -> QWidget* {
         m.showInspector();
-        return m.inspector;
+        return m.inspectorWindow();
     };
     const auto preferences = [&m]() -> QWidget* {
         m.preferencesWindow().show();
@@ -347,18 +348,18 @@ TEST(DesktopWindows, CommandsBringMinimisedWindowsBack)
     };
     const auto help = [&m]() -> QWidget* {
         m.showHelp();
-        return m.helpView ? m.helpView->window() : nullptr;
+        return m.helpView() ? m.helpView()->window() : nullptr;
     };
-    const auto bringAll = item(m.windowMenu, "Bring All to Front");
+    const auto bringAll = item(m.menus().window, "Bring All to Front");
     const Case cases[] = {
-        {"inspector", "Window > Inspector", inspector, item(m.windowMenu, "Inspector")},
+        {"inspector", "Window > Inspector", inspector, item(m.menus().window, "Inspector")},
         {"inspector", "Bring All to Front", inspector, bringAll},
-        {"preferences", "Edit > Preferences", preferences, item(m.editMenu, "Preferences…")},
+        {"preferences", "Edit > Preferences", preferences, item(m.menus().edit, "Preferences…")},
         {"preferences", "Bring All to Front", preferences, bringAll},
-        {"help", "Help > Vexa Help", help, item(m.helpMenu, "Vexa Help")},
+        {"help", "Help > Vexa Help", help, item(m.menus().help, "Vexa Help")},
         {"help", "Bring All to Front", help, bringAll},
     };
-    EXPECT_EQ(actionNamed(m.windowMenu, QStringLiteral("Inspector"))->shortcut(),
+    EXPECT_EQ(actionNamed(m.menus().window, QStringLiteral("Inspector"))->shortcut(),
               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.window) + ", " + c.command);

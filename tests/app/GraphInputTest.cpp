@@ -147,7 +147,7 @@ TEST(GraphInput, AltLettersRunTheStoredMacrosOfTheirShortcut)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Window t;
-        t.m.macroEditor->MA = {
+        t.m.macroEditor()->MA = {
             std::make_shared<Macro>(QStringLiteral("grid"), QStringLiteral("fg 1 0 1 3 'x'\nprint small"),
                                     'g', MacroTypeLanguage),
             std::make_shared<Macro>(QStringLiteral("Grid"), QStringLiteral("print capital"), 'G',
@@ -155,9 +155,9 @@ TEST(GraphInput, AltLettersRunTheStoredMacrosOfTheirShortcut)
             std::make_shared<Macro>(QStringLiteral("other"), QStringLiteral("print other"), 'x',
                                     MacroTypeLanguage),
         };
-        t.m.macroEditor->ma_clr();
+        t.m.macroEditor()->ma_clr();
         t.key(Qt::Key_G, QString(), c.modifiers);
-        EXPECT_EQ(t.m.console().text(), c.console);
+        EXPECT_EQ(t.m.console().log().text(), c.console);
         EXPECT_EQ(t.d.bufferCount(), c.buffers);
     }
 }

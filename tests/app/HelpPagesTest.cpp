@@ -183,13 +183,13 @@ TEST(HelpPages, MenuItemsKeysToolsColoursAndOptionsAreThoseOfTheProgram)
     Manager m;
     m.applicationDidFinishLaunching();
     QHash<QString, std::vector<MenuItem>> menus;
-    for (QMenu* menu : {m.fileMenu, m.editMenu, m.formatMenu, m.graphMenu, m.bufferMenu, m.windowMenu,
-                        m.helpMenu, m.macroEditor->macroMenu}) {
+    for (QMenu* menu : {m.menus().file, m.menus().edit, m.menus().format, m.menus().graph, m.menus().buffer,
+                        m.menus().window, m.menus().help, m.macroEditor()->macroMenu}) {
         ASSERT_NE(menu, nullptr);
         collectMenu(menus, menu->title().remove(QLatin1Char('&')), menu);
     }
     // The menus of the panes' buttons go by the button's text ("⋯").
-    for (const QToolButton* b : m.macroEditor->view()->findChildren<QToolButton*>())
+    for (const QToolButton* b : m.macroEditor()->view()->findChildren<QToolButton*>())
         if (b->menu())
             collectMenu(menus, b->text(), b->menu());
 

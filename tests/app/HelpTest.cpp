@@ -162,23 +162,23 @@ TEST(Help, TheHelpWindowShowsThePagesAndFollowsTheirLinks)
     Manager m;
     m.applicationDidFinishLaunching();
     m.showHelp();
-    ASSERT_NE(m.helpView, nullptr);
-    EXPECT_TRUE(m.helpView->window()->isVisible());
-    EXPECT_EQ(m.helpView->source().fileName(), QStringLiteral("index.html"));
-    EXPECT_TRUE(m.helpView->toPlainText().contains(QStringLiteral("Contents")));
+    ASSERT_NE(m.helpView(), nullptr);
+    EXPECT_TRUE(m.helpView()->window()->isVisible());
+    EXPECT_EQ(m.helpView()->source().fileName(), QStringLiteral("index.html"));
+    EXPECT_TRUE(m.helpView()->toPlainText().contains(QStringLiteral("Contents")));
 
     // A generated page, reached by a link of the contents, and back again.
-    m.helpView->setSource(m.helpView->source().resolved(QUrl(QStringLiteral("commands.html#fg"))));
-    EXPECT_TRUE(m.helpView->toPlainText().contains(QStringLiteral("Command reference")));
-    EXPECT_TRUE(m.helpView->toPlainText().contains(QStringLiteral("fg mode from to points expression")));
-    EXPECT_EQ(m.helpView->window()->windowTitle(), QStringLiteral("Command reference – Vexa Help"));
-    m.helpView->setSource(m.helpView->source().resolved(QUrl(QStringLiteral("functions.html"))));
-    EXPECT_TRUE(m.helpView->toPlainText().contains(QStringLiteral("gau(x; x0; a; w)")));
-    EXPECT_TRUE(m.helpView->isBackwardAvailable());
-    m.helpView->backward();
-    EXPECT_EQ(m.helpView->source().fileName(), QStringLiteral("commands.html"));
-    static_cast<HelpBrowser*>(m.helpView)->showContents();
-    EXPECT_EQ(m.helpView->source().fileName(), QStringLiteral("index.html"));
+    m.helpView()->setSource(m.helpView()->source().resolved(QUrl(QStringLiteral("commands.html#fg"))));
+    EXPECT_TRUE(m.helpView()->toPlainText().contains(QStringLiteral("Command reference")));
+    EXPECT_TRUE(m.helpView()->toPlainText().contains(QStringLiteral("fg mode from to points expression")));
+    EXPECT_EQ(m.helpView()->window()->windowTitle(), QStringLiteral("Command reference – Vexa Help"));
+    m.helpView()->setSource(m.helpView()->source().resolved(QUrl(QStringLiteral("functions.html"))));
+    EXPECT_TRUE(m.helpView()->toPlainText().contains(QStringLiteral("gau(x; x0; a; w)")));
+    EXPECT_TRUE(m.helpView()->isBackwardAvailable());
+    m.helpView()->backward();
+    EXPECT_EQ(m.helpView()->source().fileName(), QStringLiteral("commands.html"));
+    static_cast<HelpBrowser*>(m.helpView())->showContents();
+    EXPECT_EQ(m.helpView()->source().fileName(), QStringLiteral("index.html"));
 }
 
 TEST(Help, TheHelpMenuOpensTheWindowAtItsPages)
@@ -186,7 +186,7 @@ TEST(Help, TheHelpMenuOpensTheWindowAtItsPages)
     Manager m;
     m.applicationDidFinishLaunching();
     auto entry = [&m](const QString& title) -> QAction* {
-        for (QAction* a : m.helpMenu->actions())
+        for (QAction* a : m.menus().help->actions())
             if (a->text() == title)
                 return a;
         return nullptr;
@@ -205,20 +205,20 @@ TEST(Help, TheHelpMenuOpensTheWindowAtItsPages)
         QAction* a = entry(QLatin1String(p.title));
         ASSERT_NE(a, nullptr);
         a->trigger();
-        EXPECT_TRUE(m.helpView->window()->isVisible());
-        EXPECT_EQ(m.helpView->source().fileName(), QLatin1String(p.file));
-        EXPECT_TRUE(m.helpView->toPlainText().contains(QLatin1String(p.shows)));
+        EXPECT_TRUE(m.helpView()->window()->isVisible());
+        EXPECT_EQ(m.helpView()->source().fileName(), QLatin1String(p.file));
+        EXPECT_TRUE(m.helpView()->toPlainText().contains(QLatin1String(p.shows)));
     }
     // Back leads through the pages opened from the menu.
-    EXPECT_TRUE(m.helpView->isBackwardAvailable());
-    m.helpView->backward();
-    EXPECT_EQ(m.helpView->source().fileName(), QStringLiteral("functions.html"));
+    EXPECT_TRUE(m.helpView()->isBackwardAvailable());
+    m.helpView()->backward();
+    EXPECT_EQ(m.helpView()->source().fileName(), QStringLiteral("functions.html"));
 
     // Names that are no page of the help, or try to leave its folder, give
     // the contents.
     for (const char* name : {"no-such-page.html", "../perl/parsemacro.pl", ""}) {
         SCOPED_TRACE(name);
-        static_cast<HelpBrowser*>(m.helpView)->showPage(QLatin1String(name));
-        EXPECT_EQ(m.helpView->source().fileName(), QStringLiteral("index.html"));
+        static_cast<HelpBrowser*>(m.helpView())->showPage(QLatin1String(name));
+        EXPECT_EQ(m.helpView()->source().fileName(), QStringLiteral("index.html"));
     }
 }

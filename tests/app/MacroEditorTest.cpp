@@ -90,7 +90,7 @@ void clearStoredList()
 // A launched-looking editor with the given list and row `select` selected.
 struct EditorFixture {
     Manager m;
-    MacroEditor& e = *m.macroEditor;
+    MacroEditor& e = *m.macroEditor();
 
     explicit EditorFixture(const std::vector<Fields>& list = {}, int select = 0)
     {
@@ -116,7 +116,7 @@ struct EditorFixture {
     }
     void answerPanel(const QString& path)
     {
-        m.filePanel = [path](const Manager::FilePanelRequest&) { return QStringList{path}; };
+        m.filePanels().setAnswerer([path](const FilePanels::Request&) { return QStringList{path}; });
     }
     // A current document in a hidden window.
     VexaDocument& document(int buffers = 0)
@@ -167,12 +167,12 @@ TEST(MacroList, LaunchRestoresTheListAndTheRowOnShow)
         clearStoredList();
         UserDefaults::standard().setValue(QStringLiteral("Macros"), QByteArray("damaged"));
         Manager m;
-        m.macroEditor->loadFromDefaults();
-        EXPECT_EQ(namesOf(m.macroEditor->MA), QStringList({"New Macro"}));
+        m.macroEditor()->loadFromDefaults();
+        EXPECT_EQ(namesOf(m.macroEditor()->MA), QStringList({"New Macro"}));
         EXPECT_EQ(UserDefaults::standard().dataForKey(QStringLiteral("MacrosUnreadable")),
                   QByteArray("damaged"));
-        EXPECT_TRUE(m.console().text().contains(QStringLiteral("could not be read")));
-        EXPECT_EQ(m.consoleErrors(), 1);
+        EXPECT_TRUE(m.console().log().text().contains(QStringLiteral("could not be read")));
+        EXPECT_EQ(m.console().errors(), 1);
     }
 }
 
@@ -364,10 +364,10 @@ TEST(MacroList, TheListSurvivesARestart)
         f.e.ma_moveUp();
     }
     Manager m;
-    m.macroEditor->loadFromDefaults();
-    EXPECT_EQ(namesOf(m.macroEditor->MA), QStringList({"a", "New Macro", "b"}));
-    EXPECT_EQ(m.macroEditor->selectedRow(), 1);
-    EXPECT_EQ(m.macroEditor->ma_src()->toPlainText(), QStringLiteral("print new"));
+    m.macroEditor()->loadFromDefaults();
+    EXPECT_EQ(namesOf(m.macroEditor()->MA), QStringList({"a", "New Macro", "b"}));
+    EXPECT_EQ(m.macroEditor()->selectedRow(), 1);
+    EXPECT_EQ(m.macroEditor()->ma_src()->toPlainText(), QStringLiteral("print new"));
 }
 
 TEST(MacroList, MenuEditorAndShortcutRunMacrosWithTheirMessagesInTheEditorsConsole)
@@ -381,19 +381,19 @@ TEST(MacroList, MenuEditorAndShortcutRunMacrosWithTheirMessagesInTheEditorsConso
 
     f.e.macroMenu->actions().at(1)->trigger();
     QCoreApplication::processEvents();
-    EXPECT_EQ(f.m.console().text(), QStringLiteral("other "));
+    EXPECT_EQ(f.m.console().log().text(), QStringLiteral("other "));
     EXPECT_EQ(f.menu().size(), 4);
 
     f.e.ma_clr();
     f.e.ma_execute();
-    EXPECT_EQ(f.m.console().text(), QStringLiteral("other "));
+    EXPECT_EQ(f.m.console().log().text(), QStringLiteral("other "));
 
     f.e.ma_clr();
     f.m.ma_executeByShortcut('g');
-    EXPECT_EQ(f.m.console().text(), QStringLiteral("one \ntwo "));
+    EXPECT_EQ(f.m.console().log().text(), QStringLiteral("one \ntwo "));
     f.e.ma_clr();
     f.m.ma_executeByShortcut('q');
-    EXPECT_EQ(f.m.console().text(), QString());
+    EXPECT_EQ(f.m.console().log().text(), QString());
 }
 
 TEST(MacroList, ExecuteStopsARunningTimerInsteadOfRunning)
@@ -414,7 +414,7 @@ TEST(MacroList, ExecuteStopsARunningTimerInsteadOfRunning)
     EXPECT_FALSE(f.e.MA[0]->timerRunning());
     EXPECT_EQ(f.e.ma_exestop()->text(), QStringLiteral("Execute"));
     EXPECT_FALSE(rowColor().isValid());
-    EXPECT_EQ(f.m.console().text(), QStringLiteral("started ")) << "not run again";
+    EXPECT_EQ(f.m.console().log().text(), QStringLiteral("started ")) << "not run again";
 
     // A macro taken out of the list stops ticking: edited, or deleted.
     f.e.ma_execute();
@@ -448,7 +448,7 @@ TEST(MacroList, ExecuteDuringARunIsStopAndEscapeStopsToo)
     EXPECT_EQ(titleWhileRunning, QStringLiteral("Stop"));
     EXPECT_EQ(f.e.ma_exestop()->text(), QStringLiteral("Execute"));
     QCoreApplication::processEvents();
-    EXPECT_EQ(f.m.console().text(), QStringLiteral("start \nMacro stopped\n"));
+    EXPECT_EQ(f.m.console().log().text(), QStringLiteral("start \nMacro stopped\n"));
 
     // Escape in the macro window.
     f.e.ma_clr();
@@ -460,7 +460,7 @@ TEST(MacroList, ExecuteDuringARunIsStopAndEscapeStopsToo)
     ASSERT_NE(escape, nullptr);
     QTimer::singleShot(150, [escape] { emit escape->activated(); });
     f.e.ma_execute();
-    EXPECT_EQ(f.m.console().text(), QStringLiteral("start \nMacro stopped\n"));
+    EXPECT_EQ(f.m.console().log().text(), QStringLiteral("start \nMacro stopped\n"));
 }
 
 TEST(MacroList, ExportAndImportRoundTrip)
@@ -510,10 +510,10 @@ TEST(MacroList, ExportAndImportRoundTrip)
 
     // No selected macro: a beep, no panel.
     int panels = 0;
-    f.m.filePanel = [&panels](const Manager::FilePanelRequest&) {
+    f.m.filePanels().setAnswerer([&panels](const FilePanels::Request&) {
         ++panels;
         return QStringList();
-    };
+    });
     f.e.selectRow(-1);
     f.e.ma_export(true);
     EXPECT_EQ(alerts.beeps(), 1);
@@ -600,13 +600,13 @@ TEST(MacroList, AHiddenRunMakesNoPaneWhichLaterShowsWhatWasDone)
             {macro("a"), {QStringLiteral("ticks"), QStringLiteral("print ticking\ntimer 1000"), 't', 0}}));
     UserDefaults::standard().setValue(QStringLiteral("CurrentMacro"), 0);
     Manager m;
-    MacroEditor& e = *m.macroEditor;
+    MacroEditor& e = *m.macroEditor();
     VexaDocument& d = m.openDocument(std::make_unique<VexaDocument>(), false)->document();
     m.setCurrentDoc(&d, &d);
 
     // The launch's lists, macros added, selected and run from the menu and
     // by Execute, a timer started, console lines.
-    m.queryEditor->loadFromDefaults();
+    m.queryEditor()->loadFromDefaults();
     e.loadFromDefaults();
     e.ma_add();
     e.macroByMenu(1);
@@ -618,10 +618,10 @@ TEST(MacroList, AHiddenRunMakesNoPaneWhichLaterShowsWhatWasDone)
     ASSERT_TRUE(e.MA[1]->timerRunning());
     EXPECT_EQ(namesOf(e.MA), QStringList({"a", "ticks", "New Macro"}));
     EXPECT_EQ(e.selectedRow(), 1);
-    EXPECT_EQ(m.console().text(), QStringLiteral("ticking \na \nb "));
+    EXPECT_EQ(m.console().log().text(), QStringLiteral("ticking \na \nb "));
     EXPECT_FALSE(e.hasView());
-    EXPECT_FALSE(m.queryEditor->hasView());
-    EXPECT_EQ(m.consoleWindow(), nullptr);
+    EXPECT_FALSE(m.queryEditor()->hasView());
+    EXPECT_EQ(m.console().window(), nullptr);
 
     // The pane shows the list, the selected row and its macro, the timer's
     // Stop and mark, and the console.
@@ -633,7 +633,7 @@ TEST(MacroList, AHiddenRunMakesNoPaneWhichLaterShowsWhatWasDone)
     EXPECT_EQ(e.ma_src()->toPlainText(), QStringLiteral("print ticking\ntimer 1000"));
     EXPECT_EQ(e.ma_shortcut()->currentText(), QStringLiteral("t"));
     EXPECT_EQ(e.ma_exestop()->text(), QStringLiteral("Stop"));
-    EXPECT_EQ(e.ma_console()->toPlainText(), m.console().text());
+    EXPECT_EQ(e.ma_console()->toPlainText(), m.console().log().text());
     EXPECT_EQ(e.MA[1]->src, QStringLiteral("print ticking\ntimer 1000")) << "showing is no edit";
 
     // From then on the pane works as ever: Stop, an edit, a click on a row.
@@ -648,9 +648,9 @@ TEST(MacroList, AHiddenRunMakesNoPaneWhichLaterShowsWhatWasDone)
 
     // The console window, made on its first show, has every line.
     m.consoleAppend(QStringLiteral("more\n"), true);
-    m.showConsole();
-    ASSERT_NE(m.consoleWindow(), nullptr);
-    const auto* shown = m.consoleWindow()->findChild<QPlainTextEdit*>(QStringLiteral("consoleWindowText"));
+    m.console().show();
+    ASSERT_NE(m.console().window(), nullptr);
+    const auto* shown = m.console().window()->findChild<QPlainTextEdit*>(QStringLiteral("consoleWindowText"));
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->toPlainText(), QStringLiteral("ticking \na \nb more\n"));
     EXPECT_EQ(e.ma_console()->toPlainText(), shown->toPlainText());

@@ -41,12 +41,12 @@ VexaDocument& currentHidden(Manager& m)
 // The console text of the run.
 QString run(Manager& m, const QString& source)
 {
-    const QString before = m.console().text();
+    const QString before = m.console().log().text();
     QString text = source;
     text.replace(QLatin1String("$dir"), TestSupport::scratchDir());
     Macro macro(QStringLiteral("test"), text, 0, 0);
     macro.run(m);
-    return m.console().text().mid(before.size());
+    return m.console().log().text().mid(before.size());
 }
 
 } // namespace

@@ -103,10 +103,10 @@ TEST(ManagerMacroHost, MacroPanelsShareTheMenusFolder)
     store.setValue(QStringLiteral("PATH"), QStringLiteral("~/data"));
     const QString chosen = TestSupport::scratchDir() + QStringLiteral("/in.txt");
     QStringList folders;
-    m.filePanel = [&](const Manager::FilePanelRequest& r) {
+    m.filePanels().setAnswerer([&](const FilePanels::Request& r) {
         folders << r.directory;
         return QStringList{chosen};
-    };
+    });
     run(m, QStringLiteral("browse"));
     EXPECT_EQ(folders, QStringList{QDir::homePath() + QStringLiteral("/data")});
     EXPECT_EQ(m.stringVariables().value(QStringLiteral("file")), chosen);
@@ -120,21 +120,20 @@ TEST(ManagerMacroHost, ConsoleColoursAndSplitsItsLinesOverTwoStreams)
     Stream err;
     {
         Manager m;
-        m.consoleOut = out.get();
-        m.consoleErr = err.get();
+        m.console().setStreams(out.get(), err.get());
         currentHidden(m, 0);
         run(m, QStringLiteral("print a\nprint b\nfoo"));
-        EXPECT_EQ(m.console().text(), QStringLiteral("a \nb \nUnkown command: foo\n"));
-        EXPECT_EQ(m.consoleErrors(), 1);
+        EXPECT_EQ(m.console().log().text(), QStringLiteral("a \nb \nUnkown command: foo\n"));
+        EXPECT_EQ(m.console().errors(), 1);
         // Messages black, errors dark red.
-        const QTextDocument* doc = m.macroEditor->ma_console()->document();
+        const QTextDocument* doc = m.macroEditor()->ma_console()->document();
         EXPECT_EQ(doc->findBlockByNumber(0).begin().fragment().charFormat().foreground().color(),
                   QColor(Qt::black));
         EXPECT_EQ(doc->findBlockByNumber(2).begin().fragment().charFormat().foreground().color(),
                   Macro::errorColor());
 
         run(m, QStringLiteral("print c\nclr\nprint d"));
-        EXPECT_EQ(m.console().text(), QStringLiteral("d "));
+        EXPECT_EQ(m.console().log().text(), QStringLiteral("d "));
         EXPECT_FALSE(m.consoleAtLineStart());
         // The open line "d " ends when the controller goes.
     }
@@ -155,7 +154,7 @@ TEST(ManagerMacroHost, ImportNoticesGoOverTheWindowOrToStandardError)
     ScriptedAlerts alerts;
     Stream err;
     Manager m;
-    m.consoleErr = err.get();
+    m.console().setStreams(stdout, err.get());
     VexaDocument& d = currentHidden(m, 0);
     QWidget* window = Manager::windowOf(&d);
 
@@ -176,7 +175,7 @@ TEST(ManagerMacroHost, ImportNoticesGoOverTheWindowOrToStandardError)
     EXPECT_EQ(err.text(), QStringLiteral("vexa: ") + told + QLatin1Char('\n'));
     EXPECT_EQ(TransientNotice::of(window)->lines().size(), 3);
     EXPECT_TRUE(alerts.requests().empty());
-    EXPECT_EQ(m.consoleErrors(), 0);
+    EXPECT_EQ(m.console().errors(), 0);
     EXPECT_EQ(d.bufferCount(), 4);
 }
 
@@ -184,7 +183,7 @@ TEST(ManagerMacroHost, InputIsAskedThroughThePlatform)
 {
     Stream out; // outlives the controller, which ends its open line
     Manager m;
-    m.consoleOut = out.get();
+    m.console().setStreams(out.get(), stderr);
     currentHidden(m, 0);
     ScriptedAlerts alerts;
     alerts.answerInput(QStringLiteral("3"));
@@ -201,7 +200,7 @@ TEST(ManagerMacroHost, ADocumentClosingUnderARunIsLetGoOf)
 {
     Stream out;
     Manager m;
-    m.consoleOut = out.get();
+    m.console().setStreams(out.get(), stderr);
     VexaDocument& doc = currentHidden(m, 0);
     DocumentWindowQt* w = Manager::windowOf(&doc);
     // Closed at the run's first turn of the event loop: the sleep's.
@@ -210,7 +209,7 @@ TEST(ManagerMacroHost, ADocumentClosingUnderARunIsLetGoOf)
     // The error on the other stream ends the open line.
     EXPECT_EQ(out.text(), QStringLiteral("before \nafter \n"));
     EXPECT_EQ(m.current.document, nullptr);
-    EXPECT_EQ(m.consoleErrors(), 1);
+    EXPECT_EQ(m.console().errors(), 1);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(m.windows().empty());
 }
@@ -219,13 +218,13 @@ TEST(ManagerMacroHost, QuitappClosesTheWindowsAndEndsTheApplication)
 {
     Stream out;
     HostProbe m;
-    m.consoleOut = out.get();
+    m.console().setStreams(out.get(), stderr);
     currentHidden(m, 0);
     run(m, QStringLiteral("print a\nquitapp\nprint b"));
     EXPECT_EQ(out.text(), QStringLiteral("a "));
     EXPECT_EQ(m.terminatedWith, 0);
     EXPECT_TRUE(m.documents().empty());
-    EXPECT_EQ(m.consoleErrors(), 0);
+    EXPECT_EQ(m.console().errors(), 0);
 }
 
 TEST(ManagerMacroHost, TheLaunchMacroRunsOnTheStartDocumentAndSetsTheStatus)
@@ -247,8 +246,7 @@ TEST(ManagerMacroHost, TheLaunchMacroRunsOnTheStartDocumentAndSetsTheStatus)
         UserDefaults::standard().setArgumentDomain({"-m", c.path, "-h", "yes", "-q", "yes"});
         {
             HostProbe m;
-            m.consoleOut = out.get();
-            m.consoleErr = err.get();
+            m.console().setStreams(out.get(), err.get());
             ::testing::internal::CaptureStderr();
             m.applicationDidFinishLaunching();
             const std::string launchErrors = ::testing::internal::GetCapturedStderr();

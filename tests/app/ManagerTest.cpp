@@ -318,7 +318,7 @@ TEST(ManagerWarnings, BothAxisPairsAndNoSelection)
     Manager m;
     ScriptedAlerts alerts;
     EXPECT_TRUE(m.axisBothWarn());
-    m.di_axis12->button(PairBoth)->setChecked(true);
+    m.axisPairChoice()->button(PairBoth)->setChecked(true);
     EXPECT_EQ(m.axis12(), PairBoth);
     EXPECT_FALSE(m.axisBothWarn());
     ASSERT_EQ(alerts.requests().size(), 1u);
@@ -368,7 +368,7 @@ TEST(ManagerTools, AToolChangeShowsItsInspectorAndResetsTheView)
         m.setCurrentDoc(&d, &d);
         FakeText text;
         m.setCurrentText(&text);
-        m.di_axis12->button(PairBoth)->setChecked(true);
+        m.axisPairChoice()->button(PairBoth)->setChecked(true);
         auto* view = dynamic_cast<VexaView*>(d.PV);
         ASSERT_NE(view, nullptr);
         view->haveoloc = 1;
@@ -475,26 +475,26 @@ TEST(ManagerMenus, UndoRedoFollowTheCurrentDocument)
     VexaDocument& a = openHidden(m);
     VexaDocument& b = openHidden(m);
     m.setCurrentDoc(&a, &a);
-    EXPECT_FALSE(m.undoAction->isEnabled());
+    EXPECT_FALSE(m.menus().undo->isEnabled());
 
     a.scale(Pair1, 0, 10, 0, 20, true, false);
     a.undoManager().closeImplicitGroup();
-    EXPECT_TRUE(m.undoAction->isEnabled());
-    EXPECT_FALSE(m.redoAction->isEnabled());
+    EXPECT_TRUE(m.menus().undo->isEnabled());
+    EXPECT_FALSE(m.menus().redo->isEnabled());
 
     // Another current document: its (empty) history.
     m.setCurrentDoc(&b, &b);
-    EXPECT_FALSE(m.undoAction->isEnabled());
+    EXPECT_FALSE(m.menus().undo->isEnabled());
     m.undo();
     EXPECT_EQ(alerts.beeps(), 1);
     EXPECT_EQ(a.xmax1, 10);
 
     m.setCurrentDoc(&a, &a);
-    m.undoAction->trigger();
+    m.menus().undo->trigger();
     EXPECT_EQ(a.xmax1, 1);
     EXPECT_EQ(a.ymax1, 1);
-    EXPECT_TRUE(m.redoAction->isEnabled());
-    m.redoAction->trigger();
+    EXPECT_TRUE(m.menus().redo->isEnabled());
+    m.menus().redo->trigger();
     EXPECT_EQ(a.xmax1, 10);
 
     // Rescale and zoom need a document.
@@ -515,11 +515,11 @@ TEST(ManagerMenus, ExportsAndImportsGoThroughThePanels)
     m.setCurrentDoc(&d, &d);
 
     QStringList answers;
-    std::vector<Manager::FilePanelRequest> asked;
-    m.filePanel = [&](const Manager::FilePanelRequest& r) {
+    std::vector<FilePanels::Request> asked;
+    m.filePanels().setAnswerer([&](const FilePanels::Request& r) {
         asked.push_back(r);
         return answers;
-    };
+    });
 
     // Cancelled: nothing is written.
     m.savePDF();
@@ -583,7 +583,7 @@ private:
     int hiddenNow(VexaDocument& d)
     {
         DocumentWindowQt* w = windowOf(&d);
-        return w && !w->isVisible() && !inspector->isVisible();
+        return w && !w->isVisible() && !inspectorWindow()->isVisible();
     }
 };
 
@@ -672,7 +672,7 @@ TEST(ManagerLaunch, WhichOptionsOpenAStartDocument)
             EXPECT_EQ(m.current.document, m.startPD);
             EXPECT_EQ(Manager::windowOf(m.current.document)->isVisible(), !c.hidden);
         }
-        EXPECT_EQ(m.inspector->isVisible(), !c.hidden);
+        EXPECT_EQ(m.inspectorWindow()->isVisible(), !c.hidden);
     }
 }
 
@@ -704,7 +704,7 @@ TEST(ManagerDataPanes, AHiddenRunMakesNoneAndTheyShowItsStateWhenMade)
     m.applicationDidFinishLaunching();
     ASSERT_NE(m.current.document, nullptr);
     VexaDocument& d = *m.current.document;
-    EXPECT_EQ(m.consoleErrors(), 0);
+    EXPECT_EQ(m.console().errors(), 0);
     ASSERT_EQ(d.bufferCount(), 5);
     for (int i : {0, 1, 3})
         EXPECT_FALSE(d.DB[std::size_t(i)]->show) << i;
@@ -716,9 +716,9 @@ TEST(ManagerDataPanes, AHiddenRunMakesNoneAndTheyShowItsStateWhenMade)
 
     // Nothing of the panes was made.
     EXPECT_FALSE(m.dataPanesMade());
-    EXPECT_TRUE(m.DV.isEmpty());
-    EXPECT_TRUE(m.inspector->findChildren<SideTableView*>().isEmpty());
-    EXPECT_EQ(m.inspector->findChild<QStackedWidget*>(QStringLiteral("DataFrame")), nullptr);
+    EXPECT_TRUE(m.dataPaneViews().isEmpty());
+    EXPECT_TRUE(m.inspectorWindow()->findChildren<SideTableView*>().isEmpty());
+    EXPECT_EQ(m.inspectorWindow()->findChild<QStackedWidget*>(QStringLiteral("DataFrame")), nullptr);
 
     // Made now, they show the selections, the current buffer and the pane
     // chosen at launch.
@@ -733,7 +733,7 @@ TEST(ManagerDataPanes, AHiddenRunMakesNoneAndTheyShowItsStateWhenMade)
     EXPECT_EQ(p.dataComment->text(), QStringLiteral("squares"));
     EXPECT_EQ(p.DataFrame->currentWidget(), p.DataBufferView);
     EXPECT_EQ(&m.dataPanes(), &p);
-    EXPECT_EQ(m.DV.size(), 4);
+    EXPECT_EQ(m.dataPaneViews().size(), 4);
 
     // What the user selects in the tables is the controller's selection.
     p.inspectorTable->selectRow(3);
@@ -750,7 +750,7 @@ TEST(ManagerDataPanes, ShowingTheInspectorWindowMakesThemWithThePaneChosenBefore
         std::function<void(Manager&)> show;
     } cases[] = {
         {"showInspector", [](Manager& m) { m.showInspector(); }},
-        {"the window shown", [](Manager& m) { m.inspector->show(); }},
+        {"the window shown", [](Manager& m) { m.inspectorWindow()->show(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
@@ -764,14 +764,14 @@ TEST(ManagerDataPanes, ShowingTheInspectorWindowMakesThemWithThePaneChosenBefore
         c.show(m);
         ASSERT_TRUE(m.dataPanesMade());
         const Manager::DataPanes& p = m.dataPanes();
-        EXPECT_EQ(p.MacroView, m.macroEditor->view());
+        EXPECT_EQ(p.MacroView, m.macroEditor()->view());
         EXPECT_EQ(p.DataFrame->currentWidget(), p.MacroView);
         EXPECT_TRUE(p.MacroView->isVisible());
         EXPECT_EQ(p.dataComment->text(), QStringLiteral("b2"));
         m.switchDataView(QStringLiteral("data"));
         EXPECT_TRUE(p.dataTable->isVisible());
         EXPECT_EQ(p.dataTable->model()->rowCount(), 5); // four points and "add"
-        m.inspector->hide();
+        m.inspectorWindow()->hide();
     }
 }
 
@@ -786,10 +786,10 @@ TEST(ManagerMenus, SaveAndOpenKeepTheFileWithTheWindow)
 
     const QString path = TestSupport::scratchDir() + QStringLiteral("/saved.vexa");
     int panels = 0;
-    m.filePanel = [&](const Manager::FilePanelRequest&) {
+    m.filePanels().setAnswerer([&](const FilePanels::Request&) {
         ++panels;
         return QStringList{path};
-    };
+    });
     // A document without a file asks where to save it.
     ASSERT_TRUE(m.saveDocument());
     EXPECT_EQ(panels, 1);
@@ -908,11 +908,11 @@ TEST(ManagerClosing, AnEditedWindowAsksAndFollowsTheAnswer)
         m.setWindowsVisible(true);
         ScriptedAlerts alerts{c.answer};
         int panels = 0;
-        m.filePanel = [&](const Manager::FilePanelRequest& r) {
+        m.filePanels().setAnswerer([&](const FilePanels::Request& r) {
             ++panels;
-            EXPECT_EQ(r.kind, Manager::FilePanelRequest::Save);
+            EXPECT_EQ(r.kind, FilePanels::Request::Save);
             return c.panelGivesFile ? QStringList{target} : QStringList{};
-        };
+        });
         DocumentWindowQt* w
             = c.edited ? editedWindow(m) : m.openDocument(std::make_unique<VexaDocument>(), false);
         ASSERT_EQ(w->isWindowModified(), c.edited);
@@ -951,10 +951,10 @@ TEST(ManagerClosing, ASavedDocumentIsSavedInPlaceAndNamedInTheQuestion)
     m.setWindowsVisible(true);
     ScriptedAlerts alerts{0, 0};
     int panels = 0;
-    m.filePanel = [&](const Manager::FilePanelRequest&) {
+    m.filePanels().setAnswerer([&](const FilePanels::Request&) {
         ++panels;
         return QStringList{path};
-    };
+    });
     DocumentWindowQt* w = editedWindow(m);
     m.setCurrentDoc(&w->document(), &w->document());
     ASSERT_TRUE(m.saveDocument());

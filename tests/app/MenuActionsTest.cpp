@@ -163,7 +163,7 @@ TEST(MenuActions, WithoutADocumentEveryActionBeepsAndChangesNothing)
     Manager::windowOf(&d)->close();
     ASSERT_EQ(m.current.document, nullptr);
 
-    using Action = void (Manager::*)();
+    using Action = std::function<void(Manager&)>;
     const Action beeping[] = {
         &Manager::bShow,
         &Manager::bHide,
@@ -181,12 +181,12 @@ TEST(MenuActions, WithoutADocumentEveryActionBeepsAndChangesNothing)
         &Manager::deleteAllSubviews,
         &Manager::deleteAllTextObjects,
         &Manager::deleteAllGraphicObjects,
-        &Manager::copy,
-        &Manager::cut,
-        &Manager::paste,
+        [](Manager& c) { c.clipboard().copy(); },
+        [](Manager& c) { c.clipboard().cut(); },
+        [](Manager& c) { c.clipboard().paste(); },
     };
-    for (Action a : beeping)
-        (m.*a)();
+    for (const Action& a : beeping)
+        a(m);
     EXPECT_EQ(alerts.beeps(), int(std::size(beeping)));
     // These three stay quiet.
     m.newBuffer();
@@ -259,8 +259,8 @@ TEST(MenuActions, TheMenusCarryTheActions)
         return nullptr;
     };
     // Cut, Copy, Paste follow Undo and Redo.
-    const QList<QAction*> edit = m.editMenu->actions();
-    const qsizetype redo = edit.indexOf(m.redoAction);
+    const QList<QAction*> edit = m.menus().edit->actions();
+    const qsizetype redo = edit.indexOf(m.menus().redo);
     ASSERT_GE(redo, 0);
     ASSERT_GT(edit.size(), redo + 4);
     EXPECT_TRUE(edit[redo + 1]->isSeparator());
@@ -270,13 +270,13 @@ TEST(MenuActions, TheMenusCarryTheActions)
     EXPECT_EQ(edit[redo + 3]->shortcut(), QKeySequence(QKeySequence::Copy));
 
     // Every document window carries the buffer menu.
-    EXPECT_TRUE(Manager::windowOf(&d)->menuBar()->actions().contains(m.bufferMenu->menuAction()));
+    EXPECT_TRUE(Manager::windowOf(&d)->menuBar()->actions().contains(m.menus().buffer->menuAction()));
     m.setSelectedBufferRows({3});
-    QAction* hide = find(m.bufferMenu, QStringLiteral("Hide Only Selected"));
+    QAction* hide = find(m.menus().buffer, QStringLiteral("Hide Only Selected"));
     ASSERT_NE(hide, nullptr);
     hide->trigger();
     EXPECT_EQ(shown(d), QStringLiteral("11101"));
-    ASSERT_NE(find(m.graphMenu, QStringLiteral("Delete All Subviews")), nullptr);
+    ASSERT_NE(find(m.menus().graph, QStringLiteral("Delete All Subviews")), nullptr);
 }
 
 TEST(MenuActions, GraphMenuScalesTheChosenAxisPair)
@@ -286,7 +286,7 @@ TEST(MenuActions, GraphMenuScalesTheChosenAxisPair)
     VexaDocument& d = openFive(m); // x and y 0..4 on pair 1
     // One menu choice, one user event: its undo group closes after it.
     auto trigger = [&](const char* title) {
-        for (QAction* a : m.graphMenu->actions())
+        for (QAction* a : m.menus().graph->actions())
             if (a->text() == QLatin1String(title)) {
                 a->trigger();
                 d.undoManager().closeImplicitGroup();
@@ -307,7 +307,7 @@ TEST(MenuActions, GraphMenuScalesTheChosenAxisPair)
 
     // Rescale fits pair 1 around the data and leaves pair 2 alone.
     setRanges(100, 200, 100, 200);
-    m.di_axis12->button(Pair1)->setChecked(true);
+    m.axisPairChoice()->button(Pair1)->setChecked(true);
     trigger("Rescale");
     EXPECT_LE(d.xmin1, 0);
     EXPECT_GE(d.xmax1, 4);
@@ -331,7 +331,7 @@ TEST(MenuActions, GraphMenuScalesTheChosenAxisPair)
 
     // Both pairs chosen: both zoom.
     setRanges(0, 10, 0, 20);
-    m.di_axis12->button(PairBoth)->setChecked(true);
+    m.axisPairChoice()->button(PairBoth)->setChecked(true);
     trigger("Zoom Out");
     EXPECT_EQ(ranges(Pair1), (std::vector<double>{-1, 11, -2, 22}));
     EXPECT_EQ(ranges(Pair2), (std::vector<double>{-1, 11, -2, 22}));

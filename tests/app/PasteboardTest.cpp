@@ -49,8 +49,8 @@ VexaDocument& openDocument(Manager& m, int buffers)
 // Makes the inspector window the active one, as a click into it does.
 void activateInspector(Manager& m)
 {
-    m.inspector->show();
-    QApplication::setActiveWindow(m.inspector);
+    m.inspectorWindow()->show();
+    QApplication::setActiveWindow(m.inspectorWindow());
     QApplication::processEvents();
 }
 
@@ -101,15 +101,15 @@ TEST(Pasteboard, BuffersGoFromOneDocumentToAnother)
     m.setCurrentDoc(&from, &from);
     m.setSelectedBufferRows({2, 0});
     activateInspector(m);
-    ASSERT_EQ(QApplication::activeWindow(), m.inspector);
-    m.copy();
+    ASSERT_EQ(QApplication::activeWindow(), m.inspectorWindow());
+    m.clipboard().copy();
     const QMimeData* data = QApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
-    EXPECT_EQ(data->formats(), QStringList{Manager::bufferMimeType()});
+    EXPECT_EQ(data->formats(), QStringList{ClipboardActions::bufferMimeType()});
 
     m.setCurrentDoc(&to, &to);
-    m.paste();
-    m.paste(); // and once more: a second pair of copies
+    m.clipboard().paste();
+    m.clipboard().paste(); // and once more: a second pair of copies
     ASSERT_EQ(to.bufferCount(), 5);
     const char* order[] = {"b0", "b0", "b2", "b0", "b2"};
     for (int i = 0; i < 5; ++i)
@@ -131,9 +131,9 @@ TEST(Pasteboard, BuffersGoFromOneDocumentToAnother)
     m.setCurrentDoc(&from, &from);
     QApplication::clipboard()->clear();
     m.bSelectNone();
-    m.copy();
+    m.clipboard().copy();
     const QMimeData* after = QApplication::clipboard()->mimeData();
-    EXPECT_TRUE(!after || !after->hasFormat(Manager::bufferMimeType()));
+    EXPECT_TRUE(!after || !after->hasFormat(ClipboardActions::bufferMimeType()));
     EXPECT_EQ(alerts.beeps(), 0);
 }
 
@@ -143,7 +143,7 @@ TEST(Pasteboard, TheGraphIsCopiedAsPictures)
     ScriptedAlerts alerts;
     VexaDocument& d = openDocument(m, 2);
     m.setCurrentDoc(&d, &d);
-    m.copy(); // the inspector window is not active: the whole graph
+    m.clipboard().copy(); // the inspector window is not active: the whole graph
     const QMimeData* data = QApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
     EXPECT_TRUE(data->data(QStringLiteral("application/pdf")).startsWith("%PDF"));
@@ -157,7 +157,7 @@ TEST(Pasteboard, TheGraphIsCopiedAsPictures)
         ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
         EXPECT_EQ(image.size(), size.toSize());
     }
-    EXPECT_FALSE(data->hasFormat(Manager::bufferMimeType()));
+    EXPECT_FALSE(data->hasFormat(ClipboardActions::bufferMimeType()));
     EXPECT_TRUE(alerts.requests().empty());
 }
 
@@ -172,9 +172,9 @@ TEST(Pasteboard, TextIsImportedAndComesFirst)
     // Text and buffers on offer: the text wins.
     auto other = std::make_unique<DataBuffer>();
     other->addDoubleValue(1, 1);
-    putOnClipboard(Manager::bufferMimeType(), DataBuffer::archivedBuffers({other.get()}),
+    putOnClipboard(ClipboardActions::bufferMimeType(), DataBuffer::archivedBuffers({other.get()}),
                    QStringLiteral("# from a spreadsheet\n1\t2\t3\n2\t4\t9\n3\t6\t27\n"));
-    m.paste();
+    m.clipboard().paste();
     ASSERT_EQ(d.bufferCount(), 2); // one per value column
     EXPECT_EQ(d.DB[0]->source, QStringLiteral("Pasteboard"));
     EXPECT_EQ(d.DB[1]->Y, (std::vector<double>{3, 9, 27}));
@@ -226,7 +226,7 @@ TEST(Pasteboard, PastedCommasAreReadAsTheTextShowsAndTheUserIsTold)
         m.setCurrentDoc(&d, &d);
         m.setWindowsVisible(true);
         putOnClipboard(QString(), QByteArray(), c.text);
-        m.paste();
+        m.clipboard().paste();
         ASSERT_EQ(d.bufferCount(), 1);
         EXPECT_EQ(d.DB[0]->X, c.x);
         EXPECT_EQ(d.DB[0]->Y, c.y);
@@ -269,13 +269,13 @@ TEST(Pasteboard, DataThatCannotBeReadChangesNothingAndSaysWhy)
         QString text;
         const char* message;
     } cases[] = {
-        {"foreign class", Manager::bufferMimeType(), foreign, QString(),
+        {"foreign class", ClipboardActions::bufferMimeType(), foreign, QString(),
          "The pasted buffers could not be read"},
-        {"garbage", Manager::bufferMimeType(), QByteArray("\x00\xff<plist>", 9), QString(),
+        {"garbage", ClipboardActions::bufferMimeType(), QByteArray("\x00\xff<plist>", 9), QString(),
          "The pasted buffers could not be read"},
-        {"empty archive", Manager::bufferMimeType(), QByteArray(), QString(),
+        {"empty archive", ClipboardActions::bufferMimeType(), QByteArray(), QString(),
          "The pasted buffers could not be read"},
-        {"damaged references", Manager::bufferMimeType(), cyclic, QString(),
+        {"damaged references", ClipboardActions::bufferMimeType(), cyclic, QString(),
          "The pasted buffers could not be read"},
         {"words only", QString(), QByteArray(), QStringLiteral("no numbers here\nat all\n"),
          "The pasted text holds no numbers"},
@@ -286,7 +286,7 @@ TEST(Pasteboard, DataThatCannotBeReadChangesNothingAndSaysWhy)
         SCOPED_TRACE(c.name);
         ScriptedAlerts alerts;
         putOnClipboard(c.type, c.bytes, c.text);
-        m.paste();
+        m.clipboard().paste();
         EXPECT_EQ(d.bufferCount(), 1);
         EXPECT_EQ(d.xmin1, -5);
         EXPECT_EQ(d.xmax1, 5);
@@ -300,7 +300,7 @@ TEST(Pasteboard, DataThatCannotBeReadChangesNothingAndSaysWhy)
     // An empty clipboard: nothing at all.
     ScriptedAlerts alerts;
     QApplication::clipboard()->clear();
-    m.paste();
+    m.clipboard().paste();
     EXPECT_EQ(d.bufferCount(), 1);
     EXPECT_TRUE(alerts.requests().empty());
     EXPECT_EQ(alerts.beeps(), 0);
@@ -353,14 +353,14 @@ TEST(Pasteboard, GraphicsStepTwentyPointsFurtherAtEachPaste)
         Graphic* original = addGraphic(m, d, posmode, 100, 120);
         const QRectF at = viewRect(*original);
 
-        m.copy();
+        m.clipboard().copy();
         const QMimeData* data = QApplication::clipboard()->mimeData();
-        ASSERT_TRUE(data->hasFormat(Manager::graphicMimeType()));
+        ASSERT_TRUE(data->hasFormat(ClipboardActions::graphicMimeType()));
         EXPECT_TRUE(data->data(QStringLiteral("application/pdf")).startsWith("%PDF"));
-        EXPECT_EQ(m.pasteoffset, 0);
+        EXPECT_EQ(m.clipboard().pasteOffset(), 0);
 
         for (int n = 1; n <= 3; ++n) {
-            m.paste();
+            m.clipboard().paste();
             ASSERT_EQ(d.G.size(), std::size_t(1 + n));
             auto* pasted = dynamic_cast<Graphic*>(d.G.back().get());
             ASSERT_NE(pasted, nullptr);
@@ -374,8 +374,8 @@ TEST(Pasteboard, GraphicsStepTwentyPointsFurtherAtEachPaste)
         }
         // A new copy starts again at 20.
         m.setCurrentGraphic(original);
-        m.copy();
-        m.paste();
+        m.clipboard().copy();
+        m.clipboard().paste();
         EXPECT_NEAR(viewRect(*dynamic_cast<Graphic*>(d.G.back().get())).left() - at.left(), 20, 1e-6);
         EXPECT_TRUE(alerts.requests().empty());
     }
@@ -390,17 +390,18 @@ TEST(Pasteboard, CutTakesTheGraphicToAnotherDocument)
     m.setCurrentDoc(&from, &from);
 
     // Nothing to cut: a beep.
-    m.cut();
+    m.clipboard().cut();
     EXPECT_EQ(alerts.beeps(), 1);
 
     addGraphic(m, from, 0, 50, 60);
-    m.cut();
+    m.clipboard().cut();
     EXPECT_TRUE(from.G.empty());
     EXPECT_EQ(m.current.graphic, nullptr);
-    EXPECT_EQ(QApplication::clipboard()->mimeData()->formats(), QStringList{Manager::graphicMimeType()});
+    EXPECT_EQ(QApplication::clipboard()->mimeData()->formats(),
+              QStringList{ClipboardActions::graphicMimeType()});
 
     m.setCurrentDoc(&to, &to);
-    m.paste();
+    m.clipboard().paste();
     ASSERT_EQ(to.G.size(), 1u);
     EXPECT_EQ(viewRect(*dynamic_cast<Graphic*>(to.G[0].get())), QRectF(70, 80, 40, 30));
     EXPECT_EQ(dynamic_cast<Graphic*>(to.G[0].get())->PD, &to);
@@ -435,7 +436,7 @@ TEST(Pasteboard, PicturesAreCentredAndFitTheView)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         putOnClipboard(QStringLiteral("image/png"), c.bytes.isEmpty() ? png(c.image) : c.bytes);
-        m.paste();
+        m.clipboard().paste();
         auto* g = dynamic_cast<Graphic*>(d.G.back().get());
         ASSERT_NE(g, nullptr);
         EXPECT_EQ(m.current.graphic, g);
@@ -451,7 +452,7 @@ TEST(Pasteboard, PicturesAreCentredAndFitTheView)
     // Text and a picture on offer: the text is imported, the picture left.
     const std::size_t graphics = d.G.size();
     putOnClipboard(QStringLiteral("image/png"), png(QSize(10, 10)), QStringLiteral("1 2\n2 3\n"));
-    m.paste();
+    m.clipboard().paste();
     EXPECT_EQ(d.G.size(), graphics);
     EXPECT_EQ(d.bufferCount(), 1);
 }
@@ -475,8 +476,9 @@ TEST(Pasteboard, DamagedGraphicsAndPicturesChangeNothing)
         QByteArray bytes;
         const char* message;
     } cases[] = {
-        {"foreign class", Manager::graphicMimeType(), damaged, "The pasted graphic could not be read"},
-        {"no archive", Manager::graphicMimeType(), QByteArray("<?xml"),
+        {"foreign class", ClipboardActions::graphicMimeType(), damaged,
+         "The pasted graphic could not be read"},
+        {"no archive", ClipboardActions::graphicMimeType(), QByteArray("<?xml"),
          "The pasted graphic could not be read"},
         {"not a png", QStringLiteral("image/png"), QByteArray("\x89PNG\r\n\x1a\nnonsense"),
          "The pasted picture could not be read"},
@@ -487,10 +489,10 @@ TEST(Pasteboard, DamagedGraphicsAndPicturesChangeNothing)
         SCOPED_TRACE(c.name);
         ScriptedAlerts alerts;
         putOnClipboard(c.type, c.bytes);
-        m.paste();
+        m.clipboard().paste();
         EXPECT_TRUE(d.G.empty());
         EXPECT_EQ(m.current.graphic, nullptr);
-        EXPECT_EQ(m.pasteoffset, 0);
+        EXPECT_EQ(m.clipboard().pasteOffset(), 0);
         ASSERT_EQ(alerts.requests().size(), 1u);
         EXPECT_EQ(alerts.requests()[0].title, QStringLiteral("Paste Error"));
         EXPECT_TRUE(alerts.requests()[0].message.startsWith(QLatin1String(c.message)))

@@ -64,7 +64,7 @@ VexaDocument& currentDocument(Manager& m)
 // The File menu's "Load from Document" submenu; null when it is missing.
 QMenu* loadFromDocumentMenu(Manager& m)
 {
-    for (QAction* a : m.fileMenu->actions())
+    for (QAction* a : m.menus().file->actions())
         if (a->menu() && a->text() == QStringLiteral("Load from Document"))
             return a->menu();
     return nullptr;
@@ -232,11 +232,11 @@ TEST(Preferences, AFirstLaunchWithAnEmptyStoreShowsTheDefaults)
         m.preferencesWindow().fontField(Preferences::Legend)->text().endsWith(QStringLiteral(" - 14 pt")));
 
     // One query and one macro, both stored at once; the macro's row selected.
-    ASSERT_EQ(m.queryEditor->MYQ.size(), 1u);
-    EXPECT_EQ(m.queryEditor->MYQ[0].name, QStringLiteral("New Query"));
-    ASSERT_EQ(m.macroEditor->MA.size(), 1u);
-    EXPECT_EQ(m.macroEditor->MA[0]->name, QStringLiteral("New Macro"));
-    EXPECT_EQ(m.macroEditor->selectedRow(), 0);
+    ASSERT_EQ(m.queryEditor()->MYQ.size(), 1u);
+    EXPECT_EQ(m.queryEditor()->MYQ[0].name, QStringLiteral("New Query"));
+    ASSERT_EQ(m.macroEditor()->MA.size(), 1u);
+    EXPECT_EQ(m.macroEditor()->MA[0]->name, QStringLiteral("New Macro"));
+    EXPECT_EQ(m.macroEditor()->selectedRow(), 0);
     EXPECT_FALSE(UserDefaults::standard().dataForKey(QStringLiteral("MySQLQueries")).isEmpty());
     EXPECT_FALSE(UserDefaults::standard().dataForKey(QStringLiteral("Macros")).isEmpty());
 
@@ -267,7 +267,7 @@ TEST(Preferences, EverySettingSurvivesARestart)
         EXPECT_TRUE(UserDefaults::standard().contains(QStringLiteral("IPcolor7")));
         for (const auto& [tag, font] : {std::pair{3, text}, {4, numbers}, {5, legend}}) {
             m.fontChanges(tag);
-            m.fontChange->changeFont(font);
+            m.fontChange()->changeFont(font);
         }
         EXPECT_EQ(d.legend.legendfont, openLegend) << "the defaults leave open documents alone";
 
@@ -275,10 +275,10 @@ TEST(Preferences, EverySettingSurvivesARestart)
         changeEveryControl(m.panelAccessories());
         left = shown(m.panelAccessories());
         int panels = 0;
-        m.filePanel = [&](const Manager::FilePanelRequest&) {
+        m.filePanels().setAnswerer([&](const FilePanels::Request&) {
             ++panels;
             return QStringList();
-        };
+        });
         m.importFile();
         m.binaryImport();
         EXPECT_EQ(panels, 2);
@@ -390,16 +390,16 @@ TEST(FontRelay, PicksInThePanelReachWhoeverArmedItLast)
     Manager m;
     // Tag 2 without a document opens the panel but arms nothing.
     m.fontChanges(2);
-    ASSERT_TRUE(m.fontChange->panel());
-    EXPECT_FALSE(m.fontChange->panel()->isModal());
-    EXPECT_EQ(m.fontChange->receiver(), nullptr);
+    ASSERT_TRUE(m.fontChange()->panel());
+    EXPECT_FALSE(m.fontChange()->panel()->isModal());
+    EXPECT_EQ(m.fontChange()->receiver(), nullptr);
 
     // A pick in the panel itself goes to the default text font.
     m.fontChanges(3);
-    EXPECT_EQ(m.fontChange->fid(), 3);
-    EXPECT_EQ(m.fontChange->panel()->currentFont().pointSizeF(), 18) << "the panel shows the font";
-    m.fontChange->panel()->setCurrentFont(someFont(30));
-    const QFont picked = m.fontChange->panel()->currentFont();
+    EXPECT_EQ(m.fontChange()->fid(), 3);
+    EXPECT_EQ(m.fontChange()->panel()->currentFont().pointSizeF(), 18) << "the panel shows the font";
+    m.fontChange()->panel()->setCurrentFont(someFont(30));
+    const QFont picked = m.fontChange()->panel()->currentFont();
     EXPECT_EQ(m.preferences().fonts[Preferences::AxisTitles], picked);
     EXPECT_EQ(UserDefaults::standard().stringForKey(QStringLiteral("TextFontName")),
               Font::storedName(picked));
@@ -408,13 +408,13 @@ TEST(FontRelay, PicksInThePanelReachWhoeverArmedItLast)
     // Tag 2 with a document: its legend font; without one the relay stays.
     VexaDocument& d = currentDocument(m);
     m.fontChanges(2);
-    EXPECT_EQ(m.fontChange->font(), d.legend.legendfont);
-    m.fontChange->changeFont(someFont(8));
+    EXPECT_EQ(m.fontChange()->font(), d.legend.legendfont);
+    m.fontChange()->changeFont(someFont(8));
     EXPECT_EQ(d.legend.legendfont, someFont(8));
     m.setCurrentDoc(nullptr, nullptr);
     m.fontChanges(3);
     m.fontChanges(2);
-    m.fontChange->changeFont(someFont(33));
+    m.fontChange()->changeFont(someFont(33));
     EXPECT_EQ(m.preferences().fonts[Preferences::AxisTitles], someFont(33));
     EXPECT_EQ(d.legend.legendfont, someFont(8));
 
@@ -425,13 +425,13 @@ TEST(FontRelay, PicksInThePanelReachWhoeverArmedItLast)
     };
     {
         Panel p;
-        m.fontChange->setReceiver(1, 0, someFont(10), &p);
-        m.fontChange->changeFont(someFont(11));
+        m.fontChange()->setReceiver(1, 0, someFont(10), &p);
+        m.fontChange()->changeFont(someFont(11));
         EXPECT_EQ(p.fonts, 1);
-        EXPECT_EQ(m.fontChange->fcaxis(), 1);
+        EXPECT_EQ(m.fontChange()->fcaxis(), 1);
     }
-    EXPECT_EQ(m.fontChange->receiver(), nullptr);
-    m.fontChange->changeFont(someFont(12));
+    EXPECT_EQ(m.fontChange()->receiver(), nullptr);
+    m.fontChange()->changeFont(someFont(12));
 }
 
 TEST(FontRelay, ThePanelShowsTheFaceOfTheFontItWasArmedWith)
@@ -439,8 +439,8 @@ TEST(FontRelay, ThePanelShowsTheFaceOfTheFontItWasArmedWith)
     // Whatever a family calls its faces, the panel shows the face the font
     // is drawn in, so that a pick of another size keeps weight and slant.
     Manager m;
-    m.fontChange->orderFrontFontPanel();
-    QFontDialog& panel = *m.fontChange->panel();
+    m.fontChange()->orderFrontFontPanel();
+    QFontDialog& panel = *m.fontChange()->panel();
     const struct {
         const char* family;
         QFont::Weight weight;
@@ -454,7 +454,7 @@ TEST(FontRelay, ThePanelShowsTheFaceOfTheFontItWasArmedWith)
         QFont font(QLatin1String(f.family), 14, f.weight, f.italic);
         if (QFontInfo(font).family() != font.family())
             continue; // not installed here
-        m.fontChange->setReceiver(0, 0, font, nullptr);
+        m.fontChange()->setReceiver(0, 0, font, nullptr);
         const QFontInfo shown(panel.currentFont());
         EXPECT_EQ(shown.family(), QFontInfo(font).family()) << f.family;
         EXPECT_EQ(shown.styleName(), QFontInfo(font).styleName()) << f.family;
@@ -470,10 +470,10 @@ TEST(ImportPanels, TheirSettingsReachTheImportsAndExports)
     VexaDocument& d = currentDocument(m);
     QWidget* accessory = nullptr;
     QStringList answer;
-    m.filePanel = [&](const Manager::FilePanelRequest& r) {
+    m.filePanels().setAnswerer([&](const FilePanels::Request& r) {
         accessory = r.accessory;
         return answer;
-    };
+    });
     PanelAccessories& a = m.panelAccessories();
 
     // ASCII: separator, x column, skipped and cut lines as the panel says.
@@ -529,12 +529,12 @@ TEST(ImportPanels, ThePanelIsTheToolkitsOwnWithTheSettingsInside)
     PanelAccessories a;
     QPointer<QWidget> accessory = a.importAccView;
     for (bool accept : {false, true}) {
-        Manager::FilePanelRequest r;
+        FilePanels::Request r;
         r.title = QStringLiteral("Import ASCII");
         r.directory = TestSupport::scratchDir();
         r.multiple = true;
         r.accessory = a.importAccView;
-        const std::unique_ptr<QFileDialog> panel = Manager::makeFilePanel(r, nullptr);
+        const std::unique_ptr<QFileDialog> panel = FilePanels::make(r, nullptr);
         EXPECT_TRUE(panel->testOption(QFileDialog::DontUseNativeDialog));
         EXPECT_EQ(panel->fileMode(), QFileDialog::ExistingFiles);
         EXPECT_EQ(panel->windowTitle(), QStringLiteral("Import ASCII"));
@@ -548,10 +548,10 @@ TEST(ImportPanels, ThePanelIsTheToolkitsOwnWithTheSettingsInside)
     }
     EXPECT_FALSE(accessory.isNull());
 
-    Manager::FilePanelRequest save;
-    save.kind = Manager::FilePanelRequest::Save;
+    FilePanels::Request save;
+    save.kind = FilePanels::Request::Save;
     save.suffix = QStringLiteral("png");
-    const std::unique_ptr<QFileDialog> panel = Manager::makeFilePanel(save, nullptr);
+    const std::unique_ptr<QFileDialog> panel = FilePanels::make(save, nullptr);
     EXPECT_EQ(panel->acceptMode(), QFileDialog::AcceptSave);
     EXPECT_EQ(panel->nameFilters().front(), QStringLiteral("PNG (*.png)"));
 }
@@ -583,12 +583,12 @@ TEST(PartialLoad, EachMenuItemMergesItsSectionOfTheChosenFile)
     EXPECT_EQ(alerts.beeps(), 1) << "no document";
 
     VexaDocument& d = currentDocument(m);
-    std::vector<Manager::FilePanelRequest> asked;
+    std::vector<FilePanels::Request> asked;
     QStringList answer;
-    m.filePanel = [&](const Manager::FilePanelRequest& r) {
+    m.filePanels().setAnswerer([&](const FilePanels::Request& r) {
         asked.push_back(r);
         return answer;
-    };
+    });
     item(DocumentArchive::SectionRange)->trigger(); // cancelled
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].suffix, QStringLiteral("vexa"));
@@ -627,7 +627,7 @@ TEST(PartialLoad, EveryLoadReplotsTheDocument)
 
     VexaDocument& d = currentDocument(m);
     QStringList answer = {file};
-    m.filePanel = [&answer](const Manager::FilePanelRequest&) { return answer; };
+    m.filePanels().setAnswerer([&answer](const FilePanels::Request&) { return answer; });
     int replots = 0;
     auto listening = d.listen([&replots](const DocumentChange&) { ++replots; });
     for (QAction* a : menu->actions()) {

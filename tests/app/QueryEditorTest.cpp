@@ -44,7 +44,7 @@ QStringList names(const std::vector<MySQLQuery>& list)
 // A launched-looking editor with the given list, row `select` selected.
 struct EditorFixture {
     Manager m;
-    QueryEditor& e = *m.queryEditor;
+    QueryEditor& e = *m.queryEditor();
 
     explicit EditorFixture(std::vector<MySQLQuery> list = {}, int select = 0)
     {
@@ -64,7 +64,7 @@ struct EditorFixture {
 
     void answerPanel(const QString& path)
     {
-        m.filePanel = [path](const Manager::FilePanelRequest&) { return QStringList{path}; };
+        m.filePanels().setAnswerer([path](const FilePanels::Request&) { return QStringList{path}; });
     }
 };
 
@@ -95,9 +95,9 @@ TEST(QueryList, LaunchRestoresTheStoredListOrMakesTheDefaultQuery)
         // A damaged entry loses nothing else: the list starts over.
         UserDefaults::standard().setValue(QueryListFile::defaultsKey(), QByteArray("damaged"));
         Manager m;
-        m.queryEditor->loadFromDefaults();
-        ASSERT_EQ(m.queryEditor->MYQ.size(), 1u);
-        EXPECT_EQ(m.queryEditor->MYQ[0].name, QStringLiteral("New Query"));
+        m.queryEditor()->loadFromDefaults();
+        ASSERT_EQ(m.queryEditor()->MYQ.size(), 1u);
+        EXPECT_EQ(m.queryEditor()->MYQ[0].name, QStringLiteral("New Query"));
     }
 }
 
@@ -310,10 +310,10 @@ TEST(QueryList, ExportAndImportRoundTrip)
 
     // Nothing to export, or no selected query: a beep, no panel.
     int panels = 0;
-    f.m.filePanel = [&panels](const Manager::FilePanelRequest&) {
+    f.m.filePanels().setAnswerer([&panels](const FilePanels::Request&) {
         ++panels;
         return QStringList();
-    };
+    });
     f.e.selectRow(-1);
     f.e.my_export(true);
     f.e.MYQ.clear();
@@ -402,7 +402,7 @@ TEST(OpenDocTest, ListFilesThatAreNoRegularFilesOrTooLargeAreRefusedUnread)
         ASSERT_TRUE(f.resize(KeyedUnarchiver::standardLimits().maxInputBytes + 1));
     }
     EditorFixture f({query("a")});
-    const std::size_t macros = f.m.macroEditor->MA.size();
+    const std::size_t macros = f.m.macroEditor()->MA.size();
     ScriptedAlerts alerts;
     EXPECT_EQ(f.m.openFiles({zero, fifo, huge}), 0);
     ASSERT_EQ(alerts.requests().size(), 3u);
@@ -415,7 +415,7 @@ TEST(OpenDocTest, ListFilesThatAreNoRegularFilesOrTooLargeAreRefusedUnread)
             << alerts.requests()[i].message.toStdString();
     }
     EXPECT_EQ(names(f.e.MYQ), QStringList({"a"}));
-    EXPECT_EQ(f.m.macroEditor->MA.size(), macros);
+    EXPECT_EQ(f.m.macroEditor()->MA.size(), macros);
 }
 
 // Two instances share one store: what the other one changed since this one
@@ -464,7 +464,7 @@ TEST(QueryList, WorksWithoutItsPaneWhichShowsWhatWasDoneMeanwhile)
     UserDefaults::standard().setValue(QueryListFile::defaultsKey(),
                                       *QueryListFile::archive({query("a"), query("b")}).first);
     Manager m;
-    QueryEditor& e = *m.queryEditor;
+    QueryEditor& e = *m.queryEditor();
     e.loadFromDefaults();
     e.selectRow(1);
     e.my_duplicate();

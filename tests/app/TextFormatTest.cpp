@@ -46,7 +46,7 @@ struct Window : AppFixtures::ShownWindow {
     }
     void choose(const char* title)
     {
-        for (QAction* a : m.formatMenu->actions())
+        for (QAction* a : m.menus().format->actions())
             if (a->text() == QString::fromUtf8(title)) {
                 a->trigger();
                 // One user event, one undo step.
@@ -58,14 +58,14 @@ struct Window : AppFixtures::ShownWindow {
     void pickFont(const QFont& font)
     {
         choose("Font…");
-        ASSERT_TRUE(m.fontChange->panel());
-        m.fontChange->panel()->setCurrentFont(font);
+        ASSERT_TRUE(m.fontChange()->panel());
+        m.fontChange()->panel()->setCurrentFont(font);
         QApplication::processEvents();
     }
     void pickColor(const QColor& color)
     {
         choose("Text Colour…");
-        QColorDialog* panel = m.textFormat->colorPanel();
+        QColorDialog* panel = m.textFormat()->colorPanel();
         ASSERT_TRUE(panel);
         panel->setCurrentColor(color);
         panel->accept();

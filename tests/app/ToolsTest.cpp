@@ -123,8 +123,8 @@ TEST(Tools, KeysAndTooltipsOfThePalette)
     for (const auto& r : rows) {
         SCOPED_TRACE(r.tool);
         const QString tool = QLatin1String(r.tool);
-        ASSERT_TRUE(m.MM.contains(tool));
-        EXPECT_EQ(m.MM.value(tool)->toolTip(), QLatin1String(r.tip));
+        ASSERT_TRUE(m.toolButtons().contains(tool));
+        EXPECT_EQ(m.toolButtons().value(tool)->toolTip(), QLatin1String(r.tip));
         EXPECT_EQ(w->MM.value(tool)->toolTip(), QLatin1String(r.tip));
         m.getShortcut(r.key);
         EXPECT_EQ(m.mouseModeTitle(), tool);
@@ -143,7 +143,7 @@ TEST(Tools, KeysTypedInTheInspectorWindowPickTools)
 
     auto type = [&](Qt::Key key, const QString& characters, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QKeyEvent press(QEvent::KeyPress, key, mods, characters);
-        QApplication::sendEvent(m.inspector, &press);
+        QApplication::sendEvent(m.inspectorWindow(), &press);
     };
     // Capitals fold to lower case; a digit or Return is no tool key and
     // changes nothing, not even the current text box; Ctrl+letter belongs to
@@ -185,14 +185,15 @@ TEST(Tools, ReadoutsAndVariablesOnLinearLogAndTimeAxes)
     const QPointF q(L, B);
     m.showValues(p, q);
     // The read-outs of the inspector window, by name.
-    auto readout = [&m](const char* name) { return m.inspector->findChild<QLineEdit*>(QLatin1String(name)); };
+    auto readout
+        = [&m](const char* name) { return m.inspectorWindow()->findChild<QLineEdit*>(QLatin1String(name)); };
     // The fields are made when the inspector window is first shown (a
     // headless run never makes them, however often its event loop turns);
     // the variables are there before.
     QCoreApplication::processEvents();
     EXPECT_EQ(readout("x1val"), nullptr);
     EXPECT_DOUBLE_EQ(m.GV.value("xpos1"), 25);
-    m.inspector->show();
+    m.inspectorWindow()->show();
     ASSERT_NE(readout("x1val"), nullptr);
     EXPECT_EQ(readout("x1val")->text(), QStringLiteral("25"));
     EXPECT_EQ(readout("y1val")->text(), QStringLiteral("50"));
@@ -312,7 +313,7 @@ TEST(Tools, ReferencePicksAlternateAndTheBackgroundLineGoesToTheNormalizePanel)
     // normy on pair 2 with a time axis there: the reference shows as a date.
     m.setMouseLocation(0); // back to reference 1 next
     d.axes[AxisY2].axismode = AxisTime;
-    m.di_axis12->button(Pair2)->setChecked(true);
+    m.axisPairChoice()->button(Pair2)->setChecked(true);
     m.getShortcut('b');
     EXPECT_EQ(panel->axis->checkedId(), 1);
     m.setMouseLocation(3600);

@@ -83,14 +83,14 @@ TEST(UndoSteps, ADraggedAndDeletedPointComesBackExactly)
     nextEvent();
     const double movedX = b.x(0), movedY = b.y(0);
     EXPECT_NE(movedX, original.x[0]);
-    EXPECT_EQ(m.undoAction->text().toStdString(), "Undo Move Point");
+    EXPECT_EQ(m.menus().undo->text().toStdString(), "Undo Move Point");
 
     EXPECT_TRUE(v.keyDown(VexaView::KeyDelete, 0));
     nextEvent();
     EXPECT_EQ(b.nop(), n - 1);
     EXPECT_EQ(b.x(0), original.x[1]);
     EXPECT_TRUE(m.selectedPointRows().empty());
-    EXPECT_EQ(m.undoAction->text().toStdString(), "Undo Delete Points");
+    EXPECT_EQ(m.menus().undo->text().toStdString(), "Undo Delete Points");
     // The key again (or its repeat) removes nothing more.
     v.keyDown(VexaView::KeyDelete, 0);
     nextEvent();
@@ -104,8 +104,8 @@ TEST(UndoSteps, ADraggedAndDeletedPointComesBackExactly)
     EXPECT_EQ(b.yDoubleErrorAt(0), original.ey[0]);
     EXPECT_EQ(b.x(1), original.x[1]);
     EXPECT_EQ(b.y(1), original.y[1]);
-    EXPECT_EQ(m.undoAction->text().toStdString(), "Undo Move Point");
-    EXPECT_EQ(m.redoAction->text().toStdString(), "Redo Delete Points");
+    EXPECT_EQ(m.menus().undo->text().toStdString(), "Undo Move Point");
+    EXPECT_EQ(m.menus().redo->text().toStdString(), "Redo Delete Points");
 
     m.undo(); // the drag
     nextEvent();
@@ -140,7 +140,7 @@ TEST(UndoSteps, DeletedBuffersComeBackAndTheMenuNamesTheStep)
     t.m.update();
     t.d.scale(1, -5, 5, -5, 30, true, true);
     nextEvent();
-    EXPECT_EQ(t.m.undoAction->text().toStdString(), "Undo Range Change");
+    EXPECT_EQ(t.m.menus().undo->text().toStdString(), "Undo Range Change");
     std::vector<Points> before;
     std::vector<const DataBuffer*> order;
     for (const auto& b : t.d.DB) {
@@ -153,8 +153,8 @@ TEST(UndoSteps, DeletedBuffersComeBackAndTheMenuNamesTheStep)
     nextEvent();
     ASSERT_EQ(t.d.bufferCount(), 2);
     EXPECT_EQ(t.d.DB[0]->comment, QStringLiteral("b1"));
-    EXPECT_EQ(t.m.undoAction->text().toStdString(), "Undo Delete Buffers");
-    EXPECT_TRUE(t.m.undoAction->isEnabled());
+    EXPECT_EQ(t.m.menus().undo->text().toStdString(), "Undo Delete Buffers");
+    EXPECT_TRUE(t.m.menus().undo->isEnabled());
 
     t.m.undo();
     nextEvent();
@@ -167,8 +167,8 @@ TEST(UndoSteps, DeletedBuffersComeBackAndTheMenuNamesTheStep)
         EXPECT_EQ(t.d.DB[i]->style.linewidth, 1 + int(i));
         EXPECT_EQ(t.d.DB[i]->style.color, QColor(10 * int(i), 20, 30));
     }
-    EXPECT_EQ(t.m.undoAction->text().toStdString(), "Undo Range Change");
-    EXPECT_EQ(t.m.redoAction->text().toStdString(), "Redo Delete Buffers");
+    EXPECT_EQ(t.m.menus().undo->text().toStdString(), "Undo Range Change");
+    EXPECT_EQ(t.m.menus().redo->text().toStdString(), "Redo Delete Buffers");
     t.m.redo();
     nextEvent();
     EXPECT_EQ(t.d.bufferCount(), 2);
@@ -176,9 +176,9 @@ TEST(UndoSteps, DeletedBuffersComeBackAndTheMenuNamesTheStep)
     t.m.undo();
     nextEvent();
     EXPECT_EQ(t.d.xmin1, 0);
-    EXPECT_EQ(t.m.undoAction->text().toStdString(), "Undo");
-    EXPECT_FALSE(t.m.undoAction->isEnabled());
-    EXPECT_EQ(t.m.redoAction->text().toStdString(), "Redo Range Change");
+    EXPECT_EQ(t.m.menus().undo->text().toStdString(), "Undo");
+    EXPECT_FALSE(t.m.menus().undo->isEnabled());
+    EXPECT_EQ(t.m.menus().redo->text().toStdString(), "Redo Range Change");
 }
 
 // What a document holds, by identity and by value: a step restores exactly
@@ -277,7 +277,7 @@ TEST(UndoSteps, ActionsThatReplaceOrDropContentAreOneNamedStepEach)
     };
     const auto load = [other](DocumentArchive::PartialLoadSection section) {
         return [other, section](Fixture& t) {
-            t.m.filePanel = [other](const Manager::FilePanelRequest&) { return QStringList{other}; };
+            t.m.filePanels().setAnswerer([other](const FilePanels::Request&) { return QStringList{other}; });
             t.m.loadPartialFile(section);
         };
     };
@@ -287,7 +287,7 @@ TEST(UndoSteps, ActionsThatReplaceOrDropContentAreOneNamedStepEach)
         {"Cut",
          [](Fixture& t) {
              t.m.setCurrentGraphic(t.d.G[1].get());
-             t.m.cut();
+             t.m.clipboard().cut();
          }},
         {"Delete Subview",
          [](Fixture& t) {
@@ -298,15 +298,15 @@ TEST(UndoSteps, ActionsThatReplaceOrDropContentAreOneNamedStepEach)
         {"Paste", // buffers
          [](Fixture& t) {
              t.m.setSelectedBufferRows({0, 2});
-             t.m.copy();
-             t.m.paste();
+             t.m.clipboard().copy();
+             t.m.clipboard().paste();
          }},
         {"Paste", // a picture
          [png](Fixture& t) {
              auto* data = new QMimeData;
              data->setData(QStringLiteral("image/png"), png);
              QApplication::clipboard()->setMimeData(data);
-             t.m.paste();
+             t.m.clipboard().paste();
          }},
         {"Load from Document", load(DocumentArchive::SectionData)},
         {"Load from Document", load(DocumentArchive::SectionTG)},
@@ -331,21 +331,21 @@ TEST(UndoSteps, ActionsThatReplaceOrDropContentAreOneNamedStepEach)
         t.m.update();
         t.d.scale(1, -5, 5, -5, 30, true, true); // the older step
         nextEvent();
-        ASSERT_EQ(t.m.undoAction->text().toStdString(), "Undo Range Change");
+        ASSERT_EQ(t.m.menus().undo->text().toStdString(), "Undo Range Change");
         const Holdings before = Holdings::of(t.d);
 
         c.act(t);
         nextEvent();
         const Holdings after = Holdings::of(t.d);
         ASSERT_NE(after, before);
-        EXPECT_EQ(t.m.undoAction->text().toStdString(), std::string("Undo ") + c.name);
+        EXPECT_EQ(t.m.menus().undo->text().toStdString(), std::string("Undo ") + c.name);
 
         t.m.undo();
         nextEvent();
         EXPECT_EQ(Holdings::of(t.d), before);
         EXPECT_EQ(t.d.xmin1, -5); // the zoom is still the older step's
-        EXPECT_EQ(t.m.undoAction->text().toStdString(), "Undo Range Change");
-        EXPECT_EQ(t.m.redoAction->text().toStdString(), std::string("Redo ") + c.name);
+        EXPECT_EQ(t.m.menus().undo->text().toStdString(), "Undo Range Change");
+        EXPECT_EQ(t.m.menus().redo->text().toStdString(), std::string("Redo ") + c.name);
 
         t.m.redo();
         nextEvent();
@@ -372,13 +372,13 @@ TEST(UndoSteps, ARefusedLoadChangesNothingAndMakesNoStep)
     const Holdings before = Holdings::of(t.d);
     const QString junk = AppFixtures::writeScratch(QStringLiteral("not-a-document.vexa"), "no archive here");
     ASSERT_FALSE(junk.isEmpty());
-    t.m.filePanel = [junk](const Manager::FilePanelRequest&) { return QStringList{junk}; };
+    t.m.filePanels().setAnswerer([junk](const FilePanels::Request&) { return QStringList{junk}; });
     for (auto section :
          {DocumentArchive::SectionData, DocumentArchive::SectionTG, DocumentArchive::SectionLayout}) {
         t.m.loadPartialFile(section);
         nextEvent();
         EXPECT_EQ(Holdings::of(t.d), before);
-        EXPECT_EQ(t.m.undoAction->text().toStdString(), "Undo Range Change");
+        EXPECT_EQ(t.m.menus().undo->text().toStdString(), "Undo Range Change");
     }
     EXPECT_FALSE(t.alerts.requests().empty()); // each refusal was shown
 }

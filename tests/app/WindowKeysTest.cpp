@@ -105,7 +105,7 @@ TEST(WindowActivation, ComingBackFromTheInspectorKeepsTheCurrentTextGraphicAndSu
         VexaDocument* const currentDocument = t.m.current.document;
 
         // A click into the inspector window, then back on the graph.
-        activate(t.m.inspector);
+        activate(t.m.inspectorWindow());
         activate(t.w);
         ASSERT_TRUE(t.w->isActiveWindow());
         EXPECT_EQ(t.m.current.document, currentDocument);
@@ -139,7 +139,7 @@ TEST(WindowActivation, ClosingOneOfTwoWindowsMakesTheOtherCurrentAtOnce)
     activate(other);
     ASSERT_EQ(t.m.current.document, &other->document());
     // The inspector comes to the front, as the window manager may bring it.
-    activate(t.m.inspector);
+    activate(t.m.inspectorWindow());
     other->closeWithoutAsking();
     EXPECT_EQ(t.m.current.document, &t.d);
     EXPECT_EQ(t.m.current.main, &t.d);
@@ -181,13 +181,13 @@ TEST(ToolKeys, KeysWithCtrlAltOrMetaPickNoTool)
 TEST(ToolKeys, LettersTypedIntoTheInspectorsReadOutsPickNoToolOrPanel)
 {
     AppFixtures::ShownWindow t;
-    activate(t.m.inspector);
+    activate(t.m.inspectorWindow());
     t.m.selectMouseMode(QStringLiteral("select"));
     const Manager::DataPanes& panes = t.m.dataPanes();
     std::vector<std::pair<QString, QLineEdit*>> fields
         = {{"Buffer", panes.dataBuffer}, {"Points", panes.dataPoints}, {"Comment", panes.dataComment}};
     for (const char* name : {"x1val", "y1val", "dx1val", "dy1val", "x2val", "y2val", "dx2val", "dy2val"})
-        fields.emplace_back(name, t.m.inspector->findChild<QLineEdit*>(QLatin1String(name)));
+        fields.emplace_back(name, t.m.inspectorWindow()->findChild<QLineEdit*>(QLatin1String(name)));
     const bool generalShown = t.m.inspectors().isShown(InspectorKey::General);
     for (const auto& [name, field] : fields) {
         SCOPED_TRACE(name.toStdString());
@@ -202,7 +202,7 @@ TEST(ToolKeys, LettersTypedIntoTheInspectorsReadOutsPickNoToolOrPanel)
         EXPECT_FALSE(t.m.inspectors().isShown(InspectorKey::Legend));
     }
     // A letter typed into the window itself still picks its tool.
-    sendKey(t.m.inspector, Qt::Key_Z, QStringLiteral("z"));
+    sendKey(t.m.inspectorWindow(), Qt::Key_Z, QStringLiteral("z"));
     EXPECT_EQ(t.m.mouseModeTitle(), QStringLiteral("zoom"));
 }
 
@@ -259,8 +259,8 @@ TEST(TextTool, ABoxThatTakesKeysIsTheCurrentTextBox)
     // In the inspector the tool's own key is typed again: the text tool
     // forgets its current box. Back in the window the editor takes the keys
     // again, and its box is the current text box (frame, text panel).
-    activate(t.m.inspector);
-    sendKey(t.m.inspector, Qt::Key_T, QStringLiteral("t"));
+    activate(t.m.inspectorWindow());
+    sendKey(t.m.inspectorWindow(), Qt::Key_T, QStringLiteral("t"));
     EXPECT_EQ(t.m.current.text, nullptr);
     activate(t.w);
     EXPECT_EQ(t.m.current.text, box);
@@ -272,8 +272,8 @@ TEST(TextTool, ABoxThatTakesKeysIsTheCurrentTextBox)
 
     // Another tool chosen in the inspector ends the editing: the box takes
     // no keys, and "s" picks the select tool.
-    activate(t.m.inspector);
-    sendKey(t.m.inspector, Qt::Key_M, QStringLiteral("m"));
+    activate(t.m.inspectorWindow());
+    sendKey(t.m.inspectorWindow(), Qt::Key_M, QStringLiteral("m"));
     activate(t.w);
     EXPECT_EQ(t.graph.editedBox(), nullptr);
     sendKey(&t.graph, Qt::Key_S, QStringLiteral("s"));

@@ -449,6 +449,23 @@ TEST(DocumentWindowTest, OnlyAChangeMarksTheDocumentEdited)
     EXPECT_FALSE(w->isWindowModified());
     EXPECT_EQ(d.bufferCount(), 4);
 
+    // Choosing another current buffer, from the Buffers menu or the buffer
+    // list, is told as a change of a setting, but a save does not store it.
+    app.setCurrentDoc(&d, &d);
+    d.setCurrent(0);
+    std::vector<bool> told;
+    auto listening = d.listen([&told](const DocumentChange& c) { told.push_back(c.settings); });
+    app.nextBuffer();
+    EXPECT_EQ(d.current, 1);
+    app.previousBuffer();
+    app.previousBuffer();
+    EXPECT_EQ(d.current, 3);
+    app.setCurrentBuffer(2);
+    EXPECT_EQ(d.current, 2);
+    EXPECT_EQ(told, std::vector<bool>(4, true));
+    EXPECT_FALSE(w->isWindowModified());
+    listening.cancel();
+
     const QString data = TestSupport::scratchDir() + QStringLiteral("/edited.txt");
     {
         QFile f(data);

@@ -68,12 +68,12 @@ protected:
         source.replace(QLatin1String("$user"), mariadb.user);
         source.replace(QLatin1String("$password"), mariadb.password);
         source.replace(QLatin1String("$ca"), channelAccess.addressList());
-        const QString before = m.console().text();
+        const QString before = m.console().log().text();
         Macro macro(QStringLiteral("imports"), source, 0, 0);
         macro.run(m);
         failures = macro.failures;
         stopped = macro.stopped();
-        return m.console().text().mid(before.size());
+        return m.console().log().text().mid(before.size());
     }
 
     int failures = 0; // of the last run

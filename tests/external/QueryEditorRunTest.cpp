@@ -35,7 +35,7 @@ TEST(QueryEditorRun, RunFillsTheCurrentDocumentAndRescales)
 
     Manager m;
     ASSERT_EQ(m.current.document, nullptr);
-    QueryEditor& e = *m.queryEditor;
+    QueryEditor& e = *m.queryEditor();
     e.loadFromDefaults();
     fillEditor(e, server->query(QStringLiteral("SELECT t, a, b FROM series ORDER BY t")));
     {

@@ -135,7 +135,7 @@ TEST(AxisLabelInspector, AFontPickedGoesToTheAxisAndFontItWasChosenFor)
     ASSERT_NE(f.panel, nullptr);
     VexaDocument& d = f.d;
     const Ui::AxisLabelPanel& u = f.u();
-    FontChange& relay = *f.m->fontChange;
+    FontChange& relay = *f.m->fontChange();
     QFont picked(QStringLiteral("DejaVu Serif"));
     picked.setPointSizeF(17);
 
@@ -197,7 +197,7 @@ TEST(AxisLabelInspector, TheReplacementTableEditsAndClearsTheAxisShown)
     VexaDocument& d = f.d;
     const Ui::AxisLabelPanel& u = f.u();
     ASSERT_NE(f.panel->axisLabelTable, nullptr);
-    EXPECT_EQ(f.m->axisLabelTable, f.panel->axisLabelTable);
+    EXPECT_EQ(f.m->axisLabelTable(), f.panel->axisLabelTable);
     d.scale(1, 0, 1, 0, 10, false, true);
     ASSERT_NE(f.draw(), nullptr); // the numbers drawn are the rows
     f.choose(u.insAxisLabelsSel, AxisY1);

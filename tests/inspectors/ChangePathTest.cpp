@@ -240,9 +240,9 @@ TEST(ChangePath, AppendedBuffersAreFittedAndDrawnOnce)
              b.addDoubleValue(1, 10);
              b.addDoubleValue(3, 30);
              auto* data = new QMimeData;
-             data->setData(Manager::bufferMimeType(), DataBuffer::archivedBuffers({&b}));
+             data->setData(ClipboardActions::bufferMimeType(), DataBuffer::archivedBuffers({&b}));
              QGuiApplication::clipboard()->setMimeData(data);
-             f.m->paste();
+             f.m->clipboard().paste();
          }},
     };
     for (const auto& door : doors) {

@@ -156,9 +156,9 @@ TEST(InspectorFramework, KeysTypedIntoAnEditableControlBelongToIt)
               QStringLiteral("m"));
 
     // A letter typed where nothing takes typing still picks its tool.
-    if (QWidget* focus = m->inspector->focusWidget())
+    if (QWidget* focus = m->inspectorWindow()->focusWidget())
         focus->clearFocus();
-    key(m->inspector, Qt::Key_M, QStringLiteral("m"));
+    key(m->inspectorWindow(), Qt::Key_M, QStringLiteral("m"));
     EXPECT_EQ(m->mouseModeTitle(), QStringLiteral("measure"));
 }
 
@@ -166,7 +166,7 @@ TEST(InspectorFramework, EscapeInAFieldPutsBackTheShownValueAndAppliesNothing)
 {
     InspectorSupport::GeneralFixture f;
     f.m->showInspector();
-    QApplication::setActiveWindow(f.m->inspector);
+    QApplication::setActiveWindow(f.m->inspectorWindow());
     QApplication::processEvents();
     auto key = [](QWidget* w, int code, const QString& text) {
         QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
@@ -213,7 +213,7 @@ TEST(InspectorFramework, EveryPanelFitsTheInspectorWindowWithoutScrollingSideway
     // width from the panel's room, and no panel needs more than the rest.
     m->showInspector();
     QApplication::processEvents();
-    const auto* scroll = m->inspector->findChild<QScrollArea*>(QStringLiteral("panelScroll"));
+    const auto* scroll = m->inspectorWindow()->findChild<QScrollArea*>(QStringLiteral("panelScroll"));
     ASSERT_NE(scroll, nullptr);
     const int room
         = scroll->width() - 2 * scroll->frameWidth() - scroll->verticalScrollBar()->sizeHint().width();

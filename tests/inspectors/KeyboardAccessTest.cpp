@@ -36,7 +36,7 @@ void storeMacro(Manager& m, int shortcut)
 {
     Macro macro(QStringLiteral("keyed"), QStringLiteral("print keyed"), shortcut, 0);
     UserDefaults::standard().setValue(QStringLiteral("Macros"), *MacroListFile::archive({&macro}).first);
-    m.macroEditor->loadFromDefaults();
+    m.macroEditor()->loadFromDefaults();
 }
 
 // Whether the widget claims the key before the shortcuts see it.
@@ -108,7 +108,7 @@ TEST(KeyboardAccess, AMacrosAltLetterInAGraphComesBeforeTheMenus)
         EXPECT_EQ(claims(graph, c.key, c.modifiers), c.claimed) << c.name;
 
     // Outside a graph the menus keep their letters.
-    EXPECT_FALSE(claims(*m->inspector, Qt::Key_F, Qt::AltModifier));
+    EXPECT_FALSE(claims(*m->inspectorWindow(), Qt::Key_F, Qt::AltModifier));
     UserDefaults::standard().removeObjectForKey(QStringLiteral("Macros"));
 }
 

@@ -135,7 +135,7 @@ TEST(LegendInspector, TheFontComesBackThroughTheRelay)
 {
     Fixture f;
     ASSERT_NE(f.panel, nullptr);
-    FontChange& relay = *f.m->fontChange;
+    FontChange& relay = *f.m->fontChange();
     f.panel->fontChanges(f.ui().fontButton);
     EXPECT_EQ(relay.receiver(), f.panel);
     EXPECT_EQ(relay.fid(), 2);

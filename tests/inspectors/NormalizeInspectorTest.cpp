@@ -145,14 +145,14 @@ TEST(NormalizeInspector, CutsAreUndoneExactlyInOneNamedStep)
         const auto cut = columns();
         const QString undoTitle = QStringLiteral("Undo ") + QLatin1String(c.name);
         const QString redoTitle = QStringLiteral("Redo ") + QLatin1String(c.name);
-        EXPECT_EQ(f.m->undoAction->text(), undoTitle);
+        EXPECT_EQ(f.m->menus().undo->text(), undoTitle);
         f.m->undo();
         EXPECT_EQ(columns(), before);
-        EXPECT_EQ(f.m->redoAction->text(), redoTitle);
-        EXPECT_FALSE(f.m->undoAction->isEnabled()); // nothing older to undo
+        EXPECT_EQ(f.m->menus().redo->text(), redoTitle);
+        EXPECT_FALSE(f.m->menus().undo->isEnabled()); // nothing older to undo
         f.m->redo();
         EXPECT_EQ(columns(), cut);
-        EXPECT_EQ(f.m->undoAction->text(), undoTitle);
+        EXPECT_EQ(f.m->menus().undo->text(), undoTitle);
         EXPECT_EQ(f.alerts.beeps(), 0);
     }
 }

@@ -237,12 +237,12 @@ TEST(TextInspector, ShowsTheFontWhatIsMissingAndNudges)
 
     // The button arms the shared relay: the panel's pick goes to the box.
     u.fontButton->click();
-    ASSERT_TRUE(f.m->fontChange->panel());
-    EXPECT_EQ(f.m->fontChange->receiver(), f.m->textFormat);
-    f.m->fontChange->changeFont(QFont(QStringLiteral("DejaVu Serif"), 22));
+    ASSERT_TRUE(f.m->fontChange()->panel());
+    EXPECT_EQ(f.m->fontChange()->receiver(), f.m->textFormat());
+    f.m->fontChange()->changeFont(QFont(QStringLiteral("DejaVu Serif"), 22));
     EXPECT_EQ(u.textFont->text(), QStringLiteral("DejaVu Serif - 22 pt"));
     EXPECT_TRUE(f.replotted());
-    f.m->fontChange->panel()->hide();
+    f.m->fontChange()->panel()->hide();
 
     // A document without a current box: the panel says which is missing.
     auto* none = qobject_cast<QLabel*>(f.m->inspectors().missingNote());

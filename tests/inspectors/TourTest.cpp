@@ -96,7 +96,7 @@ void tour()
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     auto m = InspectorSupport::controller();
     ScriptedAlerts alerts;
-    m->inspector->show();
+    m->inspectorWindow()->show();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString data = dir.filePath(QStringLiteral("decades.txt"));
@@ -106,17 +106,17 @@ void tour()
         f.write("# x y\n1 2\n2 30\n3 150\n4 4000\n5 20000\n6 700000\n");
     }
     QStringList answers;
-    m->filePanel = [&answers](const Manager::FilePanelRequest&) {
+    m->filePanels().setAnswerer([&answers](const FilePanels::Request&) {
         return answers.isEmpty() ? QStringList() : QStringList{answers.takeFirst()};
-    };
+    });
 
     // A new document, and the file imported into it.
-    choose(m->fileMenu, "New");
+    choose(m->menus().file, "New");
     ASSERT_TRUE(waitUntil([&] { return m->current.document != nullptr; }));
     VexaDocument* d = m->current.document;
     ASSERT_NE(d, nullptr);
     answers = {data};
-    choose(m->fileMenu, "Import ASCII…");
+    choose(m->menus().file, "Import ASCII…");
     ASSERT_EQ(d->bufferCount(), 1);
     EXPECT_EQ(d->DB[0]->nop(), 6);
 
@@ -147,31 +147,31 @@ void tour()
     axis->axisFormat->button(AxisLog)->click();
     EXPECT_EQ(d->axes[AxisY1].axismode, AxisLog);
     EXPECT_EQ(d->axes[AxisX1].axismode, AxisLinear);
-    choose(m->graphMenu, "Rescale");
+    choose(m->menus().graph, "Rescale");
     EXPECT_GT(d->ymin1, 0);
     EXPECT_LE(d->ymin1, 2);
     EXPECT_GE(d->ymax1, 700000);
 
     // The bottom axis's title, by a macro run from the macro editor.
-    MacroEditor& editor = *m->macroEditor;
+    MacroEditor& editor = *m->macroEditor();
     editor.ma_add();
     editor.ma_src()->setPlainText(QStringLiteral("atext x1 'decade'"));
     editor.ma_save();
     editor.ma_exestop()->click();
     QApplication::processEvents();
-    EXPECT_EQ(d->axes[AxisX1].axistext, QStringLiteral("decade")) << m->console().text().toStdString();
-    EXPECT_EQ(m->consoleErrors(), 0);
+    EXPECT_EQ(d->axes[AxisX1].axistext, QStringLiteral("decade")) << m->console().log().text().toStdString();
+    EXPECT_EQ(m->console().errors(), 0);
 
     // A title: the text tool makes a box where the graph is clicked, the
     // keys write into it, and the text panel places it above the graph.
     DocumentWindowQt* window = Manager::windowOf(d);
     ASSERT_NE(window, nullptr);
     GraphWidget& graph = window->graphWidget();
-    m->MM.value(QStringLiteral("text"))->click();
+    m->toolButtons().value(QStringLiteral("text"))->click();
     click(&graph, QPointF(200, 200));
     ASSERT_NE(graph.textEditor(), nullptr);
     typeKeys(graph.textEditor(), QStringLiteral("Growth by decades"));
-    m->MM.value(QStringLiteral("select"))->click();
+    m->toolButtons().value(QStringLiteral("select"))->click();
     QApplication::processEvents();
     ASSERT_EQ(d->T.size(), 1u);
     auto* title = dynamic_cast<VexaTextView*>(d->T.front().get());
@@ -194,12 +194,12 @@ void tour()
     ASSERT_FALSE(before.isNull());
     const QString file = dir.filePath(QStringLiteral("tour.vexa"));
     answers = {file};
-    choose(m->fileMenu, "Save As…");
+    choose(m->menus().file, "Save As…");
     ASSERT_TRUE(QFile::exists(file));
-    choose(m->fileMenu, "Close");
+    choose(m->menus().file, "Close");
     EXPECT_EQ(m->current.document, nullptr);
     answers = {file};
-    choose(m->fileMenu, "Open…");
+    choose(m->menus().file, "Open…");
     ASSERT_TRUE(waitUntil([&] { return m->current.document != nullptr; }));
     VexaDocument* reopened = m->current.document;
     ASSERT_NE(reopened, nullptr);

@@ -54,7 +54,7 @@ void runOwner()
 {
     auto b = sample();
     auto* data = new QMimeData;
-    data->setData(Manager::bufferMimeType(), DataBuffer::archivedBuffers({b.get()}));
+    data->setData(ClipboardActions::bufferMimeType(), DataBuffer::archivedBuffers({b.get()}));
     QGuiApplication::clipboard()->setMimeData(data);
     QApplication::processEvents();
     std::printf("ready\n");
@@ -72,7 +72,7 @@ void runPaster()
     VexaDocument& d = InspectorSupport::openCurrent(*m);
     // A buffer, so the buffer panels have something to show.
     InspectorSupport::addBuffers(*m, d, 1);
-    m->inspector->show();
+    m->inspectorWindow()->show();
     for (const QString& key : InspectorHost::keys()) {
         m->switchInspector(key);
         QApplication::processEvents();
@@ -105,9 +105,9 @@ void runPaster()
     // The news of the new owner comes as an event.
     TestSupport::waitUntil([] {
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-        return data && data->hasFormat(Manager::bufferMimeType());
+        return data && data->hasFormat(ClipboardActions::bufferMimeType());
     });
-    m->paste();
+    m->clipboard().paste();
     ASSERT_EQ(d.bufferCount(), 2);
     const auto expected = sample();
     EXPECT_EQ(d.DB[1]->Y, expected->Y);

@@ -313,6 +313,43 @@ TEST(MacroTokeniser, WritesInlinePerlToItsOwnFileAndRemovesItAfterwards)
     EXPECT_FALSE(QFileInfo::exists(path));
 }
 
+// A launch starts the tokeniser on its macro file before the program is
+// ready to run it. The run takes that listing only while the macro's text is
+// still the one tokenised (a file or macro changed meanwhile is tokenised
+// anew), and the early tokeniser's files go with the run either way.
+TEST(MacroTokeniser, AListingStartedAheadServesOnlyTheTextItWasMadeFrom)
+{
+    struct Case {
+        const char* inFile;
+        const char* atRun;
+        const char* printed;
+    };
+    for (const Case& c : {Case{"print a\n", "print a\n", "a "}, Case{"print a\n", "print b\n", "b "},
+                          Case{"print a\n", "print a\nprint c\n", "a \nc "}}) {
+        SCOPED_TRACE(c.atRun);
+        const QString path = QDir(TestSupport::scratchDir()).filePath(QStringLiteral("ahead.mac"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.inFile);
+        file.close();
+        std::unique_ptr<MacroTokeniser> ahead = Macro::tokeniseFileAhead(path);
+        ASSERT_TRUE(ahead);
+        const QString aheadFile = ahead->inlinePerlPath();
+        ASSERT_TRUE(QFileInfo::exists(aheadFile));
+
+        FakeMacroHost host;
+        host.currentDocument();
+        Macro m(QStringLiteral("t"), QString::fromLatin1(c.atRun), 0, 0);
+        m.giveTokeniserAhead(std::move(ahead));
+        m.run(host);
+        EXPECT_EQ(host.console, QString::fromLatin1(c.printed));
+        EXPECT_EQ(m.failures, 0);
+        EXPECT_FALSE(QFileInfo::exists(aheadFile));
+    }
+    EXPECT_FALSE(
+        Macro::tokeniseFileAhead(QDir(TestSupport::scratchDir()).filePath(QStringLiteral("none.mac"))));
+}
+
 // A token of sixteen megabytes is taken; one byte more and the macro runs
 // nothing, with one error that says why.
 TEST(MacroTokeniser, ATokenPastTheLimitRunsNothingAndSaysSo)

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -335,6 +337,80 @@ TEST_F(DataBufferArchiveTest, ABufferListedTwiceIsRefused)
 // Records that all name one data block read its numbers once: the buffers
 // share one column instead of holding a copy each (200 copies of a megabyte
 // from a file of little more than one).
+// The ranges of a read buffer are those of the finite values of its
+// columns, wherever in the column (and in the pieces it is read in) the
+// extremes and the values that are no numbers lie, in either byte order.
+TEST_F(DataBufferArchiveTest, ReadColumnsGiveTheRangesOfTheirFiniteValues)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        std::size_t n;
+        // (index, value) written over the column's ramp of small values
+        std::vector<std::pair<std::size_t, double>> set;
+    };
+    const Case cases[] = {
+        {1, {}},
+        {1, {{0, nan}}},
+        {32768, {{0, -inf}, {32767, 1e9}}},
+        {32769, {{32767, nan}, {32768, -1e9}}},
+        {100000, {{0, nan}, {32768, inf}, {65535, -5e8}, {99999, 7e8}}},
+        {70000, {}}, // replaced below by no finite value at all
+    };
+    for (bool big : {false, true}) {
+        for (std::size_t k = 0; k < std::size(cases); ++k) {
+            const Case& c = cases[k];
+            SCOPED_TRACE(testing::Message() << "case " << k << (big ? " big-endian" : " little-endian"));
+            std::vector<double> x(c.n), y(c.n);
+            for (std::size_t i = 0; i < c.n; ++i) {
+                x[i] = double(i % 1000) * 0.5;
+                y[i] = k + 1 == std::size(cases) ? nan : -double(i % 777);
+            }
+            for (const auto& [i, v] : c.set) {
+                x[i] = v;
+                y[c.n - 1 - i] = v;
+            }
+            auto bytesOf = [big](const std::vector<double>& v) {
+                QByteArray out(qsizetype(v.size() * 8), Qt::Uninitialized);
+                for (std::size_t i = 0; i < v.size(); ++i) {
+                    const quint64 bits = std::bit_cast<quint64>(v[i]);
+                    if (big)
+                        qToBigEndian(bits, out.data() + i * 8);
+                    else
+                        qToLittleEndian(bits, out.data() + i * 8);
+                }
+                return out;
+            };
+            const QByteArray xs = bytesOf(x), ys = bytesOf(y);
+            auto b = decodeRecord([&](KeyedArchiver& a) {
+                a.encodeInt("verno", DataBuffer::archiveVersion);
+                a.encodeInt("byteorder", big ? 1 : 0);
+                a.encodeBytes("X", xs);
+                a.encodeBytes("Y", ys);
+            });
+            ASSERT_TRUE(b);
+            ASSERT_EQ(b->X.size(), c.n);
+            auto expect = [](const std::vector<double>& v, std::uint8_t have, double lo, double hi) {
+                bool any = false;
+                double l = 0, h = 0;
+                for (double e : v)
+                    if (std::isfinite(e)) {
+                        l = any ? std::min(l, e) : e;
+                        h = any ? std::max(h, e) : e;
+                        any = true;
+                    }
+                EXPECT_EQ(have, any ? 1 : 0);
+                if (any) {
+                    EXPECT_EQ(lo, l);
+                    EXPECT_EQ(hi, h);
+                }
+            };
+            expect(x, b->havexminmax, b->xmin, b->xmax);
+            expect(y, b->haveyminmax, b->ymin, b->ymax);
+        }
+    }
+}
+
 TEST_F(DataBufferArchiveTest, RecordsNamingOneBlockShareItsNumbers)
 {
     // Buffer records that all name one block of a megabyte.

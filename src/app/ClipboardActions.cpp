@@ -1,6 +1,4 @@
-// Copy, Cut and Paste through the system clipboard: buffers and graphics
-// between documents in formats of our own, the graph as a picture for other
-// programs, and text and pictures from them.
+#include "app/ClipboardActions.h"
 
 #include "app/Manager.h"
 
@@ -90,30 +88,30 @@ void pastePicture(VexaDocument& d, Picture picture)
 
 } // namespace
 
-QString Manager::bufferMimeType()
+QString ClipboardActions::bufferMimeType()
 {
     return QStringLiteral("application/x-vexa-buffer");
 }
 
-QString Manager::graphicMimeType()
+QString ClipboardActions::graphicMimeType()
 {
     return QStringLiteral("application/x-vexa-graphic");
 }
 
 // --- copy and cut ---------------------------------------------------------------------------------
 
-void Manager::copy()
+void ClipboardActions::copy()
 {
-    if (!current.document) {
+    if (!m_.current.document) {
         Alert::beep();
         return;
     }
 
     // From the inspector window: the buffers selected in its list.
-    if (QApplication::activeWindow() == inspector) {
+    if (QApplication::activeWindow() == m_.inspectorWindow()) {
         std::vector<const DataBuffer*> buffers;
-        for (int row : selectedBuffers())
-            buffers.push_back(current.document->DB[std::size_t(row)].get());
+        for (int row : m_.selectedBuffers())
+            buffers.push_back(m_.current.document->DB[std::size_t(row)].get());
         if (buffers.empty())
             return;
         auto* data = new QMimeData;
@@ -124,8 +122,8 @@ void Manager::copy()
 
     // The current graphic, for documents of ours, with a PDF of the graph
     // for other programs.
-    if (auto* graphic = dynamic_cast<Graphic*>(current.graphic)) {
-        pasteoffset = 0;
+    if (auto* graphic = dynamic_cast<Graphic*>(m_.current.graphic)) {
+        pasteOffset_ = 0;
         const QByteArray pdf = graphPDF().first;
         auto* data = new QMimeData;
         data->setData(graphicMimeType(), archivedGraphic(*graphic));
@@ -138,7 +136,7 @@ void Manager::copy()
     // The whole graph as a picture: a PDF page for programs that keep
     // vectors, bitmaps for the others.
     auto [pdf, outcome] = graphPDF();
-    auto* view = pdf.isEmpty() ? nullptr : dynamic_cast<VexaView*>(current.main->PV);
+    auto* view = pdf.isEmpty() ? nullptr : dynamic_cast<VexaView*>(m_.current.main->PV);
     QImage picture;
     if (view)
         std::tie(picture, outcome) = PictureExport::image(*view, 72, false);
@@ -153,29 +151,29 @@ void Manager::copy()
     clipboard()->setMimeData(data);
 }
 
-std::pair<QByteArray, Outcome> Manager::graphPDF() const
+std::pair<QByteArray, Outcome> ClipboardActions::graphPDF() const
 {
-    auto* view = current.main ? dynamic_cast<VexaView*>(current.main->PV) : nullptr;
+    auto* view = m_.current.main ? dynamic_cast<VexaView*>(m_.current.main->PV) : nullptr;
     if (!view)
         return {QByteArray(), Outcome::failed(QStringLiteral("the graph has no view to copy"))};
     return PictureExport::pdfData(*view);
 }
 
-void Manager::cut()
+void ClipboardActions::cut()
 {
-    auto* graphic = current.document ? dynamic_cast<Graphic*>(current.graphic) : nullptr;
+    auto* graphic = m_.current.document ? dynamic_cast<Graphic*>(m_.current.graphic) : nullptr;
     if (!graphic) {
         Alert::beep();
         return;
     }
-    pasteoffset = 0;
+    pasteOffset_ = 0;
     auto* data = new QMimeData;
     data->setData(graphicMimeType(), archivedGraphic(*graphic));
     clipboard()->setMimeData(data);
     // Taking it out lets the controller go of it and replots.
     const GraphicItem* cutOut = graphic;
     UndoableEdits::removeGraphics(
-        *current.document, [cutOut](const GraphicItem& g) { return &g == cutOut; }, UndoStep::Cut);
+        *m_.current.document, [cutOut](const GraphicItem& g) { return &g == cutOut; }, UndoStep::Cut);
 }
 
 // --- paste --------------------------------------------------------------------------------------------
@@ -220,20 +218,20 @@ void pasteText(MacroHost& host, VexaDocument& document, const QString& text)
 
 } // namespace
 
-void Manager::paste()
+void ClipboardActions::paste()
 {
-    if (!current.document) {
+    if (!m_.current.document) {
         Alert::beep();
         return;
     }
     const QMimeData* data = clipboard()->mimeData();
     if (!data)
         return;
-    VexaDocument& d = *current.document;
+    VexaDocument& d = *m_.current.document;
 
     if (data->hasText()) {
         const auto before = UndoableEdits::buffersOf(d);
-        pasteText(*this, d, data->text());
+        pasteText(m_, d, data->text());
         if (UndoableEdits::buffersOf(d) != before) {
             UndoableEdits::beginStep(d, UndoStep::Paste);
             UndoableEdits::tookInBuffers(d, before);
@@ -248,7 +246,7 @@ void Manager::paste()
             pasteError(QStringLiteral("The pasted graphic could not be read: %1").arg(why));
             return;
         }
-        graphic->setup(this, &d);
+        graphic->setup(&m_, &d);
         // Each paste lands 20 points further along, measured in view points
         // whatever the graphic is anchored to.
         const int mode = graphic->posmode;
@@ -256,8 +254,8 @@ void Manager::paste()
         graphic->getPoints(x1, y1, x2, y2);
         graphic->posmode = 0;
         graphic->setPoints(x1, y1, x2, y2);
-        pasteoffset += 20;
-        graphic->setPoints(x1 + pasteoffset, y1 + pasteoffset, x2 + pasteoffset, y2 + pasteoffset);
+        pasteOffset_ += 20;
+        graphic->setPoints(x1 + pasteOffset_, y1 + pasteOffset_, x2 + pasteOffset_, y2 + pasteOffset_);
         graphic->getPoints(x1, y1, x2, y2);
         graphic->posmode = mode;
         graphic->setPoints(x1, y1, x2, y2);
@@ -267,7 +265,7 @@ void Manager::paste()
         UndoableEdits::beginStep(d, UndoStep::Paste);
         UndoableEdits::tookInGraphics(d, before);
         UndoableEdits::endStep(d);
-        setCurrentGraphic(pasted);
+        m_.setCurrentGraphic(pasted);
         d.replot();
         return;
     }
@@ -279,7 +277,7 @@ void Manager::paste()
         }
         const auto before = UndoableEdits::buffersOf(d);
         UndoableEdits::beginStep(d, UndoStep::Paste);
-        d.appendBuffers(std::move(*buffers), AxisPair(axis12()), VexaDocument::Redraw::Later);
+        d.appendBuffers(std::move(*buffers), AxisPair(m_.axis12()), VexaDocument::Redraw::Later);
         UndoableEdits::tookInBuffers(d, before);
         UndoableEdits::endStep(d);
         d.replot();
