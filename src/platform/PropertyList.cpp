@@ -493,8 +493,10 @@ std::pair<std::optional<Value>, Outcome> read(const QByteArray& xml, const ReadL
 {
     if (overLimit)
         *overLimit = false;
+    // Made in place from nullopt: a moved empty optional of the variant
+    // is more than some compilers can follow without a false warning.
     auto report = [](const QString& message) {
-        return std::pair{std::optional<Value>(), Outcome::failed(message)};
+        return std::pair<std::optional<Value>, Outcome>(std::nullopt, Outcome::failed(message));
     };
     if (xml.isEmpty())
         return report(QStringLiteral("no data"));
