@@ -175,23 +175,24 @@ VexaTextView::RichTextRead VexaTextView::setRichText(const QString& html)
     // box takes what is left. Elements nested past reason are read as
     // their content, and the layout's work is bounded.
     //
-    // A text cut to the budget is read once more as the reader writes it:
-    // the reader fills out short rows and the like, which may weigh more
-    // than what was cut, and what the box keeps must open again as it is,
-    // with no second cut. Each round keeps less, so few are needed.
+    // What the box keeps must open again as it is, with no second cut: the
+    // reader fills out every row of a table to its widest, which may weigh
+    // more than the text as it came. So the text as the reader writes it is
+    // bounded again, and read again while that cuts. Each round keeps less,
+    // so few are needed.
     BoxText scratch;
     scratch.setDefaultFont(text_->defaultFont());
-    bool cut = false;
-    QString source = html;
+    HtmlNesting::Bounded bounded = HtmlNesting::bounded(html);
+    bool cut = bounded.cut;
     for (int round = 0;; ++round) {
-        const HtmlNesting::Bounded bounded = HtmlNesting::bounded(source);
         scratch.setHtml(bounded.html);
-        if (!bounded.cut)
+        HtmlNesting::Bounded written = HtmlNesting::bounded(scratch.toHtml());
+        if (!written.cut)
             break;
         cut = true;
         if (round == maxCutRounds)
             break;
-        source = scratch.toHtml();
+        bounded = std::move(written);
     }
     std::vector<std::pair<int, int>> pictures;
     for (QTextBlock block = scratch.begin(); block.isValid(); block = block.next())

@@ -535,6 +535,13 @@ TEST(ItemArchiveTest, TablesInATextBoxOpenWithinBoundsAndWhatIsLeftOutIsNoted)
          QStringLiteral("<table><tr>") + repeat("<td>c</td>", 31)
              + (QStringLiteral("<tr>") + repeat("<td>c</td>", 32)).repeated(40) + QStringLiteral("</table>"),
          -1},
+        // Fewer cells than the budget, but the reader fills out every row to
+        // the long one's width.
+        {"a table with a long row",
+         QStringLiteral("<table>") + (QStringLiteral("<tr>") + repeat("<td>c</td>", 32)).repeated(8)
+             + QStringLiteral("<tr>") + repeat("<td>c</td>", 58) + QStringLiteral("<tr>")
+             + repeat("<td>c</td>", 32) + QStringLiteral("</table>"),
+         -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
