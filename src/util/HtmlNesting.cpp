@@ -196,6 +196,7 @@ public:
     }
 
     bool cut() const { return cut_; }
+    bool reshaped() const { return reshaped_; }
 
     QString run(const QString& html)
     {
@@ -275,8 +276,10 @@ private:
         const bool tooDeep
             = limits_.blocks && isContainer(lower) && (flattening_ > 0 || containers_ >= maxContainerDepth);
         const bool readAsContent = tooDeep || (limits_.blocks && flattening_ > 0 && isContainerPart(lower));
-        if (readAsContent) // the words of two cells stay two words
+        if (readAsContent) { // the words of two cells stay two words
             out_ += QLatin1Char(' ');
+            reshaped_ = true;
+        }
         // The first paragraph of a cell is the cell's own line, as our
         // writer puts every cell's text in one: weighing it again would
         // make a text cut once weigh more when saved and read back.
@@ -302,6 +305,8 @@ private:
         }
         Open e{lower, kept_ < limits_.depth && !readAsContent};
         e.flattens = tooDeep;
+        if (!e.kept)
+            reshaped_ = true;
         e.cell = e.kept
             && (lower == QLatin1String("td") || lower == QLatin1String("th") || lower == QLatin1String("li")
                 || lower == QLatin1String("dt") || lower == QLatin1String("dd"));
@@ -383,6 +388,7 @@ private:
     qint64 weight_ = 0; // of the blocks met so far
     bool full_ = false; // the budget is spent
     bool cut_ = false;
+    bool reshaped_ = false; // an element was read as its content
 };
 
 } // namespace
@@ -396,7 +402,7 @@ Bounded bounded(const QString& html)
 {
     Limiter limiter(html, Limits{maxDepth, true});
     QString out = limiter.run(html);
-    return {std::move(out), limiter.cut()};
+    return {std::move(out), limiter.cut(), limiter.reshaped()};
 }
 
 } // namespace HtmlNesting

@@ -48,6 +48,9 @@ struct Bounded {
     // Text past the budget was left out. (Elements read as their content
     // keep every character and count as no cut.)
     bool cut = false;
+    // An element nested too deep was read as its content: every character
+    // is kept, but the text reads differently.
+    bool reshaped = false;
 };
 
 // The text within every bound above.

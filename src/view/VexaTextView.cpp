@@ -175,11 +175,12 @@ VexaTextView::RichTextRead VexaTextView::setRichText(const QString& html)
     // box takes what is left. Elements nested past reason are read as
     // their content, and the layout's work is bounded.
     //
-    // What the box keeps must open again as it is, with no second cut: the
-    // reader fills out every row of a table to its widest, which may weigh
-    // more than the text as it came. So the text as the reader writes it is
-    // bounded again, and read again while that cuts. Each round keeps less,
-    // so few are needed.
+    // What the box keeps must open again as it is, with no second cut or
+    // flattening: the reader fills out every row of a table to its widest,
+    // which may weigh more than the text as it came, and puts a table round
+    // rows that had none, which may nest deeper. So the text as the reader
+    // writes it is bounded again, and read again while that changes it.
+    // Each round keeps less, so few are needed.
     BoxText scratch;
     scratch.setDefaultFont(text_->defaultFont());
     HtmlNesting::Bounded bounded = HtmlNesting::bounded(html);
@@ -187,9 +188,9 @@ VexaTextView::RichTextRead VexaTextView::setRichText(const QString& html)
     for (int round = 0;; ++round) {
         scratch.setHtml(bounded.html);
         HtmlNesting::Bounded written = HtmlNesting::bounded(scratch.toHtml());
-        if (!written.cut)
+        if (!written.cut && !written.reshaped)
             break;
-        cut = true;
+        cut = cut || written.cut;
         if (round == maxCutRounds)
             break;
         bounded = std::move(written);

@@ -528,6 +528,9 @@ TEST(ItemArchiveTest, TablesInATextBoxOpenWithinBoundsAndWhatIsLeftOutIsNoted)
     } cases[] = {
         {"tables 20 deep", repeat("<table><tr><td>x", 20), 20},
         {"tables 200 deep", repeat("<table><tr><td>x", 200), 200},
+        // The reader puts a table round a row that has none: one level more.
+        {"a row with no table round it, over tables 4 deep",
+         QStringLiteral("<tr><td>x") + repeat("<table><tr><td>x", 4), 5},
         {"a table of 200 by 200 cells", QStringLiteral("<table>") + rows + QStringLiteral("</table>"), -1},
         // A row short of a cell, which the reader fills out with an empty
         // one, before the cut.
@@ -569,6 +572,19 @@ TEST(ItemArchiveTest, TablesInATextBoxOpenWithinBoundsAndWhatIsLeftOutIsNoted)
         }
         EXPECT_LE(deepest, HtmlNesting::maxContainerDepth);
         EXPECT_TRUE(Alert::show(loaded) == (c.words < 0));
+
+        // What was kept is saved and opens again as it was, neither cut nor
+        // flattened a second time: the text as our writer puts it weighs
+        // and nests no more than what was read.
+        Page again;
+        const QByteArray once = saved(back.doc);
+        const Outcome reopened = DA::loadDataRepresentation(again.doc, once, DA::documentType(), again.views);
+        ASSERT_TRUE(reopened.ok());
+        EXPECT_TRUE(reopened.message().isEmpty()) << "cut again: " << reopened.message().toStdString();
+        ASSERT_EQ(again.doc.T.size(), 1u);
+        EXPECT_EQ(textAt(again.doc, 0).document().toPlainText(), text.toPlainText());
+        EXPECT_TRUE(saved(again.doc) == once);
+
         if (c.words >= 0) {
             EXPECT_EQ(text.toPlainText().count(QLatin1Char('x')), c.words);
             EXPECT_TRUE(alerts.requests().empty());
@@ -582,16 +598,6 @@ TEST(ItemArchiveTest, TablesInATextBoxOpenWithinBoundsAndWhatIsLeftOutIsNoted)
         EXPECT_TRUE(alerts.requests()[0].message.startsWith(
             QStringLiteral("A text box was damaged and opened in part")))
             << alerts.requests()[0].message.toStdString();
-
-        // What was kept stays whole when saved and opened again: the text
-        // as our writer puts it weighs no more than what was read.
-        Page again;
-        const Outcome reopened
-            = DA::loadDataRepresentation(again.doc, saved(back.doc), DA::documentType(), again.views);
-        ASSERT_TRUE(reopened.ok());
-        EXPECT_TRUE(reopened.message().isEmpty()) << "cut again: " << reopened.message().toStdString();
-        ASSERT_EQ(again.doc.T.size(), 1u);
-        EXPECT_EQ(textAt(again.doc, 0).document().toPlainText(), text.toPlainText());
     }
 }
 

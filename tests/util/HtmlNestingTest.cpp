@@ -146,6 +146,7 @@ TEST(HtmlNesting, BoundedTextKeepsContainersShallowAndBlocksWithinTheBudget)
         // What the pass lets through, it lets through again whole.
         const HtmlNesting::Bounded again = HtmlNesting::bounded(b.html);
         EXPECT_FALSE(again.cut);
+        EXPECT_FALSE(again.reshaped);
         EXPECT_EQ(again.html, b.html);
     }
 
@@ -162,6 +163,7 @@ TEST(HtmlNesting, BoundedTextKeepsContainersShallowAndBlocksWithinTheBudget)
     const QString html = source.toHtml();
     const HtmlNesting::Bounded b = HtmlNesting::bounded(html);
     EXPECT_FALSE(b.cut);
+    EXPECT_FALSE(b.reshaped);
     EXPECT_EQ(b.html, HtmlNesting::limited(html));
 }
 
