@@ -329,7 +329,8 @@ private:
     RunCommand& runCommand(int index, RunCommand& scratch);
     // The parts of a run (MacroRun.cpp). Each false return ends the run
     // where it stands; `alive` turns false when the macro itself is gone.
-    // The source tokenised into CMD; a failure reported and counted.
+    // The listing of the tokeniser started on the source, into CMD; a
+    // failure reported and counted.
     bool readCommands(MacroTokeniser& tokeniser);
     // The document the run works on: a new one when there is none or the
     // first command is "new" (which is then dropped); a beep when none.

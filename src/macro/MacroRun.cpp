@@ -133,10 +133,12 @@ void Macro::executeMacro()
     failures = 0;
 
     // Owns the temporary files until the run ends: the tokeniser started
-    // ahead on this very text, or a new one.
+    // ahead on this very text, or a new one started now.
     std::unique_ptr<MacroTokeniser> tokeniser = std::move(tokeniserAhead_);
-    if (!tokeniser || !tokeniser->startedOn(src, tokeniserScriptOverride()))
+    if (!tokeniser || !tokeniser->startedOn(src, tokeniserScriptOverride())) {
         tokeniser = std::make_unique<MacroTokeniser>();
+        tokeniser->start(src, tokeniserScriptOverride()); // a failure is read by finish()
+    }
     if (!readCommands(*tokeniser))
         return;
 
@@ -164,8 +166,7 @@ void Macro::executeMacro()
 
 bool Macro::readCommands(MacroTokeniser& tokeniser)
 {
-    const QString& script = tokeniserScriptOverride();
-    if (!(tokeniser.startedOn(src, script) ? tokeniser.finish() : tokeniser.run(src, script))) {
+    if (!tokeniser.finish()) {
         if (tokeniser.failure() == MacroTokeniser::Failure::Exception) {
             macroError(
                 QStringLiteral("Exception %1: %2\n").arg(tokeniser.exceptionName(), tokeniser.reason()));
