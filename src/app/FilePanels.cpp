@@ -93,5 +93,7 @@ QString FilePanels::storedFolder() const
 
 void FilePanels::rememberFolderOf(const QString& path)
 {
-    UserDefaults::standard().setValue(folderKey, QFileInfo(path).absolutePath());
+    UserDefaults& store = UserDefaults::standard();
+    store.setValue(folderKey, QFileInfo(path).absolutePath());
+    store.synchronize();
 }

@@ -50,7 +50,8 @@ public:
     QString directory() const;
     // The stored folder as it stands.
     QString storedFolder() const;
-    // The folder of the path is where the next panel starts.
+    // The folder of the path is where the next panel starts, written to
+    // the store at once.
     void rememberFolderOf(const QString& path);
 
     // The toolkit's own file dialog (the desktop's would have no room for

@@ -213,7 +213,6 @@ void Manager::importFile()
                                              panelAccessories().importAccView);
     if (!paths.isEmpty()) {
         filePanels_.rememberFolderOf(paths.front());
-        UserDefaults::standard().synchronize();
         // The import reports what it cannot read; a file without numbers
         // adds nothing.
         for (const QString& path : paths)
@@ -239,7 +238,6 @@ void Manager::binaryImport()
                                              panelAccessories().binAccView);
     if (!paths.isEmpty()) {
         filePanels_.rememberFolderOf(paths.front());
-        UserDefaults::standard().synchronize();
         const PanelAccessories::BinarySettings b = panelAccessories().binarySettings();
         for (const QString& path : paths)
             if (current.document)

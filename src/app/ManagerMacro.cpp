@@ -13,7 +13,6 @@
 #include "app/WindowPlacement.h"
 #include "macro/Macro.h"
 #include "model/VexaDocument.h"
-#include "platform/UserDefaults.h"
 #include "view/Subviews.h"
 #include "view/VexaView.h"
 
@@ -154,7 +153,6 @@ QString Manager::lastFolder() const
 void Manager::rememberFolderOf(const QString& path)
 {
     filePanels_.rememberFolderOf(path);
-    UserDefaults::standard().synchronize();
 }
 
 void Manager::hideApplication()
