@@ -1,5 +1,6 @@
 #include "io/DocumentArchive.h"
 
+#include "expression/ExpressionMath.h"
 #include "io/ArchiveReader.h"
 #include "io/ItemArchive.h"
 #include "io/StyleGroupArchive.h"
@@ -493,10 +494,10 @@ void saveKeys(const VexaDocument& d, KeyedArchiver& c, const WindowFrame* window
 
     const WindowFrame none;
     const WindowFrame& w = window ? *window : none;
-    c.encodeInt(key("winx"), truncated(w.x));
-    c.encodeInt(key("winy"), truncated(w.y));
-    c.encodeInt(key("winw"), truncated(w.contentWidth));
-    c.encodeInt(key("winh"), truncated(w.contentHeight));
+    c.encodeInt(key("winx"), ExpressionMath::toInt32(w.x));
+    c.encodeInt(key("winy"), ExpressionMath::toInt32(w.y));
+    c.encodeInt(key("winw"), ExpressionMath::toInt32(w.contentWidth));
+    c.encodeInt(key("winh"), ExpressionMath::toInt32(w.contentHeight));
 
     c.encodeArrayOfObjects(key("buffer"), buffers);
     encodeTextBoxes(c, d);

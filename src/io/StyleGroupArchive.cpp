@@ -1,5 +1,6 @@
 #include "io/StyleGroupArchive.h"
 
+#include "expression/ExpressionMath.h"
 #include "model/AxisFields.h"
 #include "model/LegendFields.h"
 #include "model/PageFields.h"
@@ -9,7 +10,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <span>
 #include <type_traits>
 #include <variant>
@@ -25,17 +25,6 @@ QString key(const char* word)
 QString key(const char* word, int n)
 {
     return QLatin1String(word) + QString::number(n);
-}
-
-int truncated(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (v <= double(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return int(v);
 }
 
 namespace {
@@ -94,7 +83,7 @@ void encodeField(KeyedArchiver& c, const Group& g, const StyleField::Row<Group>&
                 c.encodeInt(k, value);
             else if constexpr (std::is_same_v<T, double>) {
                 if (row.stored == StyleField::Stored::Int)
-                    c.encodeInt(k, truncated(value));
+                    c.encodeInt(k, ExpressionMath::toInt32(value));
                 else
                     c.encodeDouble(k, value);
             } else if constexpr (std::is_same_v<T, QColor>)

@@ -22,10 +22,6 @@ namespace DocumentArchive {
 QString key(const char* word);
 QString key(const char* word, int n);
 
-// Some doubles are stored as ints, truncated toward zero; a value past the
-// int range, or no number at all, must not turn into undefined behaviour.
-int truncated(double v);
-
 // Which groups of settings a load reads: the layout (every number, switch and
 // text, and the legend's colours), the fonts, the colours.
 struct Sections {
