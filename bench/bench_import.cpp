@@ -9,6 +9,7 @@
 #include "platform/Calendar.h"
 #include "platform/TempFile.h"
 #include "platform/UserDefaults.h"
+#include "util/TempFiles.h"
 #include "util/TextHelpers.h"
 
 #include "support/BenchMain.h"
@@ -47,7 +48,7 @@ std::unique_ptr<TempFile> g_dates;
 // Writes lines from makeLine until the file holds `bytes` bytes.
 template <typename F> std::unique_ptr<TempFile> generate(size_t bytes, F makeLine)
 {
-    auto [file, made] = TempFile::create([] { return QByteArray(randomTempName()); }, QStringLiteral(".tmp"));
+    auto [file, made] = makeTempFile();
     if (!file) {
         std::fprintf(stderr, "cannot create the test file: %s\n", qPrintable(made.message()));
         std::exit(1);
